@@ -1,0 +1,118 @@
+// What the model asks of the world around it. The window supplies Qt implementations
+// (platform/); tests and the command-line tool use the plain ones declared here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+
+// Message boxes and the error beep. Texts and captions are UTF-8.
+class IPrompts {
+ public:
+  virtual ~IPrompts() = default;
+  virtual TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
+                                TMsgButtons buttons) = 0;
+  virtual void Beep() = 0;
+};
+
+// The system clipboard. Plain text is handed over in the model's 8-bit encoding; a block of
+// bytes travels under a format name. Setting either replaces the clipboard's whole content.
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+  virtual void SetText(const std::string& cp1250) = 0;
+  virtual std::optional<std::string> Text() const = 0;
+  virtual void SetBlock(const std::string& format, const std::string& bytes) = 0;
+  virtual std::optional<std::string> Block(const std::string& format) const = 0;
+  virtual bool HasFormat(const std::string& format) const = 0;
+  bool HasText() const { return Text().has_value(); }
+};
+
+// Named settings, read at the moment they are needed.
+class ISettings {
+ public:
+  virtual ~ISettings() = default;
+  virtual bool GetBool(const std::string& key) const = 0;
+  virtual std::int32_t GetInt(const std::string& key) const = 0;
+  virtual std::string GetString(const std::string& key) const = 0;
+};
+
+// A 32-bit millisecond tick count that wraps around, like the system's.
+class ITicks {
+ public:
+  virtual ~ITicks() = default;
+  virtual std::uint32_t TickCount() const = 0;
+};
+
+// ---- Plain implementations ----
+
+class TMemoryClipboard : public IClipboard {
+ public:
+  void SetText(const std::string& cp1250) override;
+  std::optional<std::string> Text() const override;
+  void SetBlock(const std::string& format, const std::string& bytes) override;
+  std::optional<std::string> Block(const std::string& format) const override;
+  bool HasFormat(const std::string& format) const override;
+  void Clear() { Formats.clear(); }
+
+ private:
+  std::map<std::string, std::string> Formats;  // format name -> content
+};
+
+// The settings the model reads, with the program's defaults; tests change them freely.
+class TMapSettings : public ISettings {
+ public:
+  TMapSettings();
+  bool GetBool(const std::string& key) const override;
+  std::int32_t GetInt(const std::string& key) const override;
+  std::string GetString(const std::string& key) const override;
+  void Set(const std::string& key, const std::string& value) { Values[key] = value; }
+  void Set(const std::string& key, std::int32_t value) { Values[key] = std::to_string(value); }
+  void SetBool(const std::string& key, bool value) { Values[key] = value ? "1" : "0"; }
+
+ private:
+  std::map<std::string, std::string> Values;
+};
+
+class TSteadyTicks : public ITicks {
+ public:
+  std::uint32_t TickCount() const override;
+};
+
+// A clock moved by hand.
+class TManualTicks : public ITicks {
+ public:
+  std::uint32_t TickCount() const override { return Now; }
+  void Advance(std::uint32_t ms) { Now += ms; }
+  std::uint32_t Now = 1000;
+};
+
+// Answers every question with a fixed result and remembers nothing; for programs without a
+// user to ask.
+class TFixedPrompts : public IPrompts {
+ public:
+  explicit TFixedPrompts(TMsgResult answer) : Answer(answer) {}
+  TMsgResult MessageBox(const std::string&, const std::string&, TMsgIcon, TMsgButtons) override {
+    return Answer;
+  }
+  void Beep() override {}
+
+ private:
+  TMsgResult Answer;
+};
+
+// The services one document uses. A null entry falls back to a process-wide plain one
+// (in-memory clipboard, default settings, steady clock, prompts that decline).
+struct TServices {
+  IPrompts* Prompts = nullptr;
+  IClipboard* Clipboard = nullptr;
+  ISettings* Settings = nullptr;
+  ITicks* Ticks = nullptr;
+
+  TServices WithFallbacks() const;
+};

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zabo needs that are not installed yet.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
+        libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core)
+case "${1:-test}" in
+  run)  pkgs=("${common[@]}" xvfb xauth) ;;
+  test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick) ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Zabo needs these packages; install them and run this again:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
