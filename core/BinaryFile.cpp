@@ -1,0 +1,279 @@
+#include "BinaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "RecordIO.h"
+
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+
+// Codes of the class library for the texts it knows; anything else keeps the system's code.
+constexpr int CodeFileNotFound = 2;
+constexpr int CodeTooManyOpenFiles = 4;
+constexpr int CodeAccessDenied = 5;
+constexpr int CodeReadBeyondEnd = 100;
+constexpr int CodeDiskFull = 112;
+constexpr int CodeInvalidFilename = 123;
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+EInOutError InOutErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return EInOutError("File not found", CodeFileNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return EInOutError("File access denied", CodeAccessDenied);
+    case EMFILE:
+    case ENFILE:
+      return EInOutError("Too many open files", CodeTooManyOpenFiles);
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+    case ELOOP:
+    case EEXIST:
+    case ENOTEMPTY:
+      return EInOutError("Invalid filename", CodeInvalidFilename);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return EInOutError("Disk full", CodeDiskFull);
+    default:
+      return EInOutError(FormatMsg("I/O error %d", error), error);
+  }
+}
+
+EInOutError ReadBeyondEndError() {
+  return EInOutError("Read beyond end of file", CodeReadBeyondEnd);
+}
+
+TBinaryFile::TBinaryFile(const std::string& fileName, TBinaryMode mode)
+    : FFileName(fileName), FMode(mode), FBuffer(new char[BufferSize]) {
+  if (mode == bmRead)
+    OpenForRead();
+  else
+    OpenForWrite();
+}
+
+TBinaryFile::~TBinaryFile() {
+  Discard();
+}
+
+void TBinaryFile::OpenForRead() {
+  FHandle = ::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FHandle < 0) throw InOutErrorFromErrno(errno);
+  struct stat st {};
+  int error = ::fstat(FHandle, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    ::close(FHandle);
+    FHandle = -1;
+    throw InOutErrorFromErrno(error);
+  }
+  FFileSize = st.st_size;
+}
+
+void TBinaryFile::OpenForWrite() {
+  if (FFileName.empty()) throw InOutErrorFromErrno(ENOENT);
+  FTarget = FFileName;
+  // Saving through a symbolic link replaces the file it points to, not the link.
+  struct stat st {};
+  if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(FTarget.c_str(), nullptr)) {
+      FTarget = real;
+      std::free(real);
+    }
+  }
+  bool exists = ::stat(FTarget.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw InOutErrorFromErrno(EISDIR);
+
+  const std::string prefix = DirectoryOf(FTarget) + "/." + BaseNameOf(FTarget) + ".";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = prefix + std::to_string(random() % 1000000) + ".tmp";
+    FHandle = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (FHandle >= 0) {
+      FTempName = candidate;
+      break;
+    }
+    if (errno != EEXIST) throw InOutErrorFromErrno(errno);
+  }
+  if (FHandle < 0) throw InOutErrorFromErrno(EEXIST);
+  // Keep the permissions of the file being replaced; a failure here is not worth a lost save.
+  if (exists) (void)::fchmod(FHandle, st.st_mode & 07777);
+}
+
+void TBinaryFile::Discard() noexcept {
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+  if (!FTempName.empty()) ::unlink(FTempName.c_str());
+  FTempName.clear();
+}
+
+void TBinaryFile::Commit() {
+  if (FHandle < 0) return;
+  if (FMode == bmRead) {
+    int handle = FHandle;
+    FHandle = -1;
+    if (::close(handle) != 0) throw InOutErrorFromErrno(errno);
+    return;
+  }
+  try {
+    FlushBuffer();
+    if (::fsync(FHandle) != 0) throw InOutErrorFromErrno(errno);
+    int handle = FHandle;
+    FHandle = -1;
+    if (::close(handle) != 0) throw InOutErrorFromErrno(errno);
+    if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) throw InOutErrorFromErrno(errno);
+    FTempName.clear();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  // Make the new directory entry durable too; the content is already safe either way.
+  int dir = ::open(DirectoryOf(FTarget).c_str(), O_RDONLY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// ---- Reading ----
+
+std::int64_t TBinaryFile::Remaining() const {
+  std::int64_t left = FFileSize - (FFilePos - static_cast<std::int64_t>(FBufferEnd - FBufferPos));
+  return left > 0 ? left : 0;
+}
+
+void TBinaryFile::FillBuffer() {
+  ssize_t got;
+  do got = ::read(FHandle, FBuffer.get(), BufferSize);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) throw InOutErrorFromErrno(errno);
+  FBufferPos = 0;
+  FBufferEnd = static_cast<std::size_t>(got);
+  FFilePos += got;
+}
+
+void TBinaryFile::ReadExact(char* to, std::size_t count) {
+  if (FHandle < 0) throw InOutErrorFromErrno(EBADF);
+  while (count > 0) {
+    if (FBufferPos == FBufferEnd) {
+      // Large runs bypass the buffer.
+      if (count >= BufferSize) {
+        ssize_t got;
+        do got = ::read(FHandle, to, count);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) throw InOutErrorFromErrno(errno);
+        if (got == 0) throw ReadBeyondEndError();
+        FFilePos += got;
+        to += got;
+        count -= static_cast<std::size_t>(got);
+        continue;
+      }
+      FillBuffer();
+      if (FBufferEnd == 0) throw ReadBeyondEndError();
+    }
+    std::size_t n = std::min(count, FBufferEnd - FBufferPos);
+    std::memcpy(to, FBuffer.get() + FBufferPos, n);
+    FBufferPos += n;
+    to += n;
+    count -= n;
+  }
+}
+
+std::uint8_t TBinaryFile::ReadByte() {
+  if (FBufferPos < FBufferEnd) return static_cast<std::uint8_t>(FBuffer[FBufferPos++]);
+  char b;
+  ReadExact(&b, 1);
+  return static_cast<std::uint8_t>(b);
+}
+
+std::int32_t TBinaryFile::ReadInteger() {
+  char bytes[4];
+  ReadExact(bytes, 4);
+  return DecodeLittleEndian(bytes);
+}
+
+std::string TBinaryFile::ReadString(std::int32_t count) {
+  if (count <= 0) return {};
+  if (count > Remaining()) throw ReadBeyondEndError();
+  std::string result(static_cast<std::size_t>(count), '\0');
+  ReadExact(result.data(), result.size());
+  return result;
+}
+
+// ---- Writing ----
+
+void TBinaryFile::WriteToFile(const char* from, std::size_t count) {
+  while (count > 0) {
+    ssize_t put = ::write(FHandle, from, count);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw InOutErrorFromErrno(errno);
+    }
+    if (put == 0) throw InOutErrorFromErrno(ENOSPC);
+    from += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
+void TBinaryFile::FlushBuffer() {
+  std::size_t n = FBufferPos;
+  FBufferPos = 0;
+  WriteToFile(FBuffer.get(), n);
+}
+
+void TBinaryFile::WriteExact(const char* from, std::size_t count) {
+  if (FHandle < 0) throw InOutErrorFromErrno(EBADF);
+  if (FBufferPos + count <= BufferSize) {
+    std::memcpy(FBuffer.get() + FBufferPos, from, count);
+    FBufferPos += count;
+    return;
+  }
+  FlushBuffer();
+  if (count >= BufferSize) {
+    WriteToFile(from, count);
+  } else {
+    std::memcpy(FBuffer.get(), from, count);
+    FBufferPos = count;
+  }
+}
+
+void TBinaryFile::WriteByte(std::uint8_t value) {
+  char b = static_cast<char>(value);
+  WriteExact(&b, 1);
+}
+
+void TBinaryFile::WriteInteger(std::int32_t value) {
+  char bytes[4];
+  EncodeLittleEndian(value, bytes);
+  WriteExact(bytes, 4);
+}
+
+void TBinaryFile::WriteString(std::string_view bytes) {
+  WriteExact(bytes.data(), bytes.size());
+}

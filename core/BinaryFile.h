@@ -1,0 +1,69 @@
+// A reader and writer of bytes, 32-bit little-endian integers and raw character runs over one
+// file. Failures raise EInOutError with the class library's texts.
+//
+// Reading and writing go through a buffer. A writer never touches the target until the whole
+// content is on disk: it writes a temporary file beside the target and renames it over the
+// target in Commit(). A writer destroyed without Commit() (a failed save) removes its temporary
+// file and leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "SysErrors.h"
+
+enum TBinaryMode : std::uint8_t { bmRead = 0, bmWrite = 1 };
+
+// The class library's input/output error for a system error code (errno).
+EInOutError InOutErrorFromErrno(int error);
+// "Read beyond end of file".
+EInOutError ReadBeyondEndError();
+
+class TBinaryFile {
+ public:
+  TBinaryFile(const std::string& fileName, TBinaryMode mode);
+  ~TBinaryFile();
+  TBinaryFile(const TBinaryFile&) = delete;
+  TBinaryFile& operator=(const TBinaryFile&) = delete;
+
+  const std::string& FileName() const { return FFileName; }
+  TBinaryMode Mode() const { return FMode; }
+
+  std::uint8_t ReadByte();
+  std::int32_t ReadInteger();
+  // A count larger than what is left in the file fails at once, before anything is allocated.
+  std::string ReadString(std::int32_t count);
+  // Bytes between the read position and the end of the file.
+  std::int64_t Remaining() const;
+
+  void WriteByte(std::uint8_t value);
+  void WriteInteger(std::int32_t value);
+  void WriteString(std::string_view bytes);
+
+  // Writer: writes out the buffer, flushes the file to disk and puts it under its name.
+  // Reader: closes the file. Either way the object is finished afterwards.
+  void Commit();
+
+ private:
+  void ReadExact(char* to, std::size_t count);
+  void FillBuffer();
+  void WriteExact(const char* from, std::size_t count);
+  void FlushBuffer();
+  void WriteToFile(const char* from, std::size_t count);
+  void OpenForRead();
+  void OpenForWrite();
+  void Discard() noexcept;
+
+  std::string FFileName;
+  TBinaryMode FMode;
+  int FHandle = -1;
+  std::string FTarget;    // writer: the path the temporary file is renamed to
+  std::string FTempName;  // writer: the temporary file while it exists
+  std::unique_ptr<char[]> FBuffer;
+  std::size_t FBufferPos = 0;  // reader: next byte in the buffer; writer: bytes waiting
+  std::size_t FBufferEnd = 0;  // reader: bytes in the buffer
+  std::int64_t FFileSize = 0;  // reader
+  std::int64_t FFilePos = 0;   // reader: file offset of the buffer's end
+};

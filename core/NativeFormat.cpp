@@ -1,0 +1,71 @@
+#include "NativeFormat.h"
+
+#include "AppDocument.h"
+#include "BinaryFile.h"
+#include "RecordIO.h"
+
+namespace {
+
+constexpr std::string_view NativeMagic = "KVFF0106";
+constexpr std::int32_t NativeVersion = 65536;
+constexpr const char* BadFormatMsg = "Soubor \"%s\" má chybný formát nebo je poškozen.";
+constexpr const char* BadVersionMsg = "Soubor \"%s\" má chybné číslo verze.";
+
+// The record readers' view of a document file: its own end-of-file error, and the format
+// message for impossible values.
+struct TNativeSource {
+  TBinaryFile& File;
+  std::uint8_t ReadByte() { return File.ReadByte(); }
+  std::int32_t ReadInteger() { return File.ReadInteger(); }
+  std::string ReadString(std::int32_t count) { return File.ReadString(count); }
+  [[noreturn]] void Damaged() { throw EDocumentError(FormatMsg(BadFormatMsg, File.FileName())); }
+};
+
+}  // namespace
+
+void ReadNativeDocument(TAppDocument& document) {
+  TBinaryFile file(document.FileName(), bmRead);
+  TNativeSource in{file};
+  if (file.ReadString(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic) in.Damaged();
+  if (file.ReadInteger() != NativeVersion)
+    throw EDocumentError(FormatMsg(BadVersionMsg, document.FileName()));
+
+  TZBDGroups& groups = document.Groups();
+  const std::int32_t groupCount = file.ReadInteger();
+  for (std::int32_t g = 0; g < groupCount; ++g) {
+    // The group is in the document before its fields arrive; a file that ends inside it leaves
+    // it there with what was complete.
+    groups.Add(std::make_unique<TZBDGroup>());
+    TZBDGroup& group = *groups.Items(groups.Count() - 1);
+    ApplyGroupHeader(group, ReadGroupHeader(in));
+    const std::int32_t pageCount = file.ReadInteger();
+    for (std::int32_t p = 0; p < pageCount; ++p) {
+      TPageRecord record = ReadPageRecord(in);
+      auto page = std::make_unique<TZBDPage>();
+      ApplyPageRecord(*page, record);
+      group.Pages().Add(std::move(page));
+    }
+  }
+
+  // Both indices are read before either is applied, so a file cut between them leaves nothing
+  // active. Indices outside the lists are not applied.
+  const std::int32_t activeGroup = file.ReadInteger();
+  const std::int32_t activePage = file.ReadInteger();
+  file.Commit();
+  if (activeGroup < 0 || activeGroup >= groups.Count()) return;
+  document.SetActiveGroup(activeGroup);
+  if (activePage >= 0 && activePage < groups.Items(activeGroup)->Pages().Count())
+    document.SetActivePage(activePage);
+}
+
+void WriteNativeDocument(TAppDocument& document) {
+  TBinaryFile file(document.FileName(), bmWrite);
+  file.WriteString(NativeMagic);
+  file.WriteInteger(NativeVersion);
+  const TZBDGroups& groups = document.Groups();
+  file.WriteInteger(groups.Count());
+  for (std::int32_t g = 0; g < groups.Count(); ++g) WriteGroupRecord(file, *groups.Items(g));
+  file.WriteInteger(document.ActiveGroup());
+  file.WriteInteger(document.ActivePage());
+  file.Commit();
+}
