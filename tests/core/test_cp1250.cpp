@@ -56,9 +56,10 @@ TEST(Cp1250, KnownCharacters) {
   for (const Case& c : cases) {
     EXPECT_EQ(UnicodeToCp1250(c.character), c.byte)
         << std::hex << static_cast<std::uint32_t>(c.character);
-    if (c.byte >= 0)
+    if (c.byte >= 0) {
       EXPECT_EQ(static_cast<char32_t>(Cp1250ToUnicode(static_cast<unsigned char>(c.byte))),
                 c.character);
+    }
   }
 }
 
