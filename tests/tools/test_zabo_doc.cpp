@@ -1,0 +1,150 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "support/TempFiles.h"
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs zabo-doc with `args`, its output streams going to files in `dir`.
+TRun RunTool(const TTempDir& dir, const std::vector<std::string>& args) {
+  const std::string outPath = dir.Path("stdout"), errPath = dir.Path("stderr");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<std::string> all = {ZABO_DOC_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  TRun run;
+  if (posix_spawn(&pid, ZABO_DOC_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = ReadBytes(outPath);
+  run.err = ReadBytes(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+const std::string Example59 = std::string("KVFF0106") + Le32(65536) + Le32(1) + Byte(1) + "A" +
+                              Byte(1) + Byte(2) + Le32(0) + Le32(0) + Le32(0) + Le32(1) + Byte(1) +
+                              "B" + Le32(1) + "x" + Le32(1) + Le32(0) + Le32(0) + Le32(0);
+
+TEST(ZaboDoc, DumpPrintsEveryFieldWithTheNamedKeys) {
+  TTempDir dir;
+  WriteBytes(dir.Path("a.zbd"), Example59);
+  TRun run = RunTool(dir, {"dump", dir.Path("a.zbd")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json expected = {
+      {"activeGroup", 0},
+      {"activePage", 0},
+      {"groups",
+       {{{"name", "A"},
+         {"expanded", true},
+         {"tag", 2},
+         {"text", ""},
+         {"selStart", 0},
+         {"selLength", 0},
+         {"pages", {{{"name", "B"}, {"text", "x"}, {"selStart", 1}, {"selLength", 0}}}}}}}};
+  EXPECT_EQ(nlohmann::json::parse(run.out), expected);
+}
+
+TEST(ZaboDoc, DumpConvertsTextToUtf8AndKeepsLineBreaks) {
+  TTempDir dir;
+  WriteBytes(dir.Path("n.txt"), "N\xE1kup\r\n=====\r\n\x9Elu\x9Dou\xE8k\xFD\r\nk\xF9\xF2\r\n");
+  TRun run = RunTool(dir, {"dump", dir.Path("n.txt")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["groups"][0]["name"], "Nákup");
+  EXPECT_EQ(json["groups"][0]["text"], "žluťoučký\r\nkůň\r\n");
+  EXPECT_EQ(json["activePage"], -1);
+}
+
+TEST(ZaboDoc, NewAndConvertWriteTheExpectedFiles) {
+  TTempDir dir;
+  ASSERT_EQ(RunTool(dir, {"new", dir.Path("new.zbd")}).exitCode, 0);
+  TRun dumped = RunTool(dir, {"dump", dir.Path("new.zbd")});
+  nlohmann::json json = nlohmann::json::parse(dumped.out);
+  ASSERT_EQ(json["groups"].size(), 4u);
+  EXPECT_EQ(json["groups"][1]["pages"][3]["name"], "Strana 4xxx");
+  EXPECT_EQ(json["groups"][0]["expanded"], true);
+
+  // Through every format and back: what the formats keep survives.
+  WriteBytes(dir.Path("a.zbd"), Example59);
+  ASSERT_EQ(RunTool(dir, {"convert", dir.Path("a.zbd"), dir.Path("a.cvd")}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.Path("a.cvd")), "KVSL0104" + Le32(2) + Le32(1) + "A" + Le32(0) + Le32(3) +
+                                              "  B" + Le32(1) + "x" + Le32(0));
+  ASSERT_EQ(RunTool(dir, {"convert", dir.Path("a.cvd"), dir.Path("a.txt")}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.Path("a.txt")), "A\r\n=\r\n\r\n\r\nB\r\n-\r\nx\r\n\r\n");
+  ASSERT_EQ(RunTool(dir, {"convert", dir.Path("a.zbd"), dir.Path("b.zbd")}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.Path("b.zbd")), Example59);
+}
+
+TEST(ZaboDoc, FailuresAndUsage) {
+  TTempDir dir;
+  WriteBytes(dir.Path("bad.zbd"), "KVFF0106" + Le32(65537));
+  TRun version = RunTool(dir, {"dump", dir.Path("bad.zbd")});
+  EXPECT_EQ(version.exitCode, 1);
+  EXPECT_EQ(version.out, "");
+  EXPECT_EQ(version.err, "Soubor \"" + dir.Path("bad.zbd") + "\" má chybné číslo verze.\n");
+
+  TRun missing = RunTool(dir, {"convert", dir.Path("missing.zbd"), dir.Path("out.zbd")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "File not found\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.zbd")));
+
+  const std::vector<std::vector<std::string>> wrong = {{},
+                                                       {"dump"},
+                                                       {"dump", "a", "b"},
+                                                       {"convert", "a"},
+                                                       {"new"},
+                                                       {"frobnicate", "x"},
+                                                       {"dump", "--partial"}};
+  for (const auto& args : wrong) {
+    TRun run = RunTool(dir, args);
+    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos) << testing::PrintToString(args);
+  }
+  TRun help = RunTool(dir, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("zabo-doc dump FILE [--partial]"), std::string::npos);
+}
+
+TEST(ZaboDoc, PartialDumpShowsWhatWasReadBeforeTheFailure) {
+  TTempDir dir;
+  // Cut inside the page record: group A is there, its page is not, nothing is active.
+  WriteBytes(dir.Path("cut.zbd"), Example59.substr(0, 40));
+  TRun plain = RunTool(dir, {"dump", dir.Path("cut.zbd")});
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_EQ(plain.out, "");
+  TRun partial = RunTool(dir, {"dump", dir.Path("cut.zbd"), "--partial"});
+  EXPECT_EQ(partial.exitCode, 1);
+  EXPECT_EQ(partial.err, "Read beyond end of file\n");
+  nlohmann::json json = nlohmann::json::parse(partial.out);
+  EXPECT_EQ(json["activeGroup"], -1);
+  ASSERT_EQ(json["groups"].size(), 1u);
+  EXPECT_EQ(json["groups"][0]["name"], "A");
+  EXPECT_EQ(json["groups"][0]["pages"].size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// zabo-doc: prints a document as JSON, converts between the document formats and writes the
+// starting content of a new document. It goes through the application document's own load and
+// save, so a file's kind follows the same extension rules as in the editor.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/AppDocument.h"
+#include "core/Cp1250.h"
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* Usage =
+    "Usage:\n"
+    "  zabo-doc dump FILE [--partial]   print the document as JSON\n"
+    "  zabo-doc convert IN OUT          load IN and save it as OUT\n"
+    "  zabo-doc new OUT                 save the content of a new document as OUT\n"
+    "  zabo-doc --help                  show this text\n"
+    "\n"
+    "The kind of a file follows its extension: .cvd and .txt as such, anything else is a\n"
+    "Zabo document. With --partial, dump also prints what was read before a failure.\n"
+    "Exit codes: 0 done, 1 the document could not be read or written, 2 wrong usage.\n";
+
+nlohmann::ordered_json PageJson(const TZBDPage& page) {
+  return {{"name", Cp1250ToUtf8(page.Name())},
+          {"text", Cp1250ToUtf8(page.Text())},
+          {"selStart", page.SelStart()},
+          {"selLength", page.SelLength()}};
+}
+
+nlohmann::ordered_json GroupJson(const TZBDGroup& group) {
+  nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+  for (std::int32_t p = 0; p < group.Pages().Count(); ++p)
+    pages.push_back(PageJson(*group.Pages().Items(p)));
+  return {{"name", Cp1250ToUtf8(group.Name())},
+          {"expanded", group.Expanded()},
+          {"tag", group.Tag()},
+          {"text", Cp1250ToUtf8(group.Text())},
+          {"selStart", group.SelStart()},
+          {"selLength", group.SelLength()},
+          {"pages", std::move(pages)}};
+}
+
+nlohmann::ordered_json DocumentJson(const TAppDocument& document) {
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+  for (std::int32_t g = 0; g < document.Groups().Count(); ++g)
+    groups.push_back(GroupJson(*document.Groups().Items(g)));
+  return {{"activeGroup", document.ActiveGroup()},
+          {"activePage", document.ActivePage()},
+          {"groups", std::move(groups)}};
+}
+
+void PrintJson(const nlohmann::ordered_json& json) {
+  std::cout << json.dump(2) << '\n';
+}
+
+int Fail(const std::exception& e) {
+  std::cerr << e.what() << '\n';
+  return ExitFailure;
+}
+
+int UsageError() {
+  std::cerr << Usage;
+  return ExitUsage;
+}
+
+int Dump(const std::string& fileName, bool partial) {
+  TAppDocument document;
+  document.SetFileName(fileName);
+  try {
+    document.LoadDocument();
+  } catch (const std::exception& e) {
+    if (partial) PrintJson(DocumentJson(document));
+    return Fail(e);
+  }
+  PrintJson(DocumentJson(document));
+  return ExitOk;
+}
+
+// Runs a step of the document; its failure is reported with the document's own message.
+template <class Step>
+int Run(Step step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    return Fail(e);
+  }
+  return ExitOk;
+}
+
+int Convert(const std::string& in, const std::string& out) {
+  TAppDocument document;
+  return Run([&] {
+    document.SetFileName(in);
+    document.LoadDocument();
+    document.SetFileName(out);
+    document.SaveDocument();
+  });
+}
+
+int New(const std::string& out) {
+  TAppDocument document;
+  return Run([&] {
+    document.SetFileName(UntitledFileName);
+    document.NewDocument();
+    document.SetFileName(out);
+    document.SaveDocument();
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage;
+      return ExitOk;
+    }
+  }
+  if (args.empty()) return UsageError();
+  const std::string& command = args[0];
+  if (command == "dump" && args.size() == 2 && args[1] != "--partial") return Dump(args[1], false);
+  if (command == "dump" && args.size() == 3) {
+    if (args[2] == "--partial") return Dump(args[1], true);
+    if (args[1] == "--partial") return Dump(args[2], true);
+    return UsageError();
+  }
+  if (command == "convert" && args.size() == 3) return Convert(args[1], args[2]);
+  if (command == "new" && args.size() == 2) return New(args[1]);
+  return UsageError();
+}
