@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../undo/Transaction.h"
 #include "Document.h"
 #include "Services.h"
-#include "../undo/Transaction.h"
 
 class TAppDocument;
 

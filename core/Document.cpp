@@ -16,7 +16,9 @@ std::size_t FileNameStart(const std::string& path) {
 }
 }  // namespace
 
-std::string ExtractFileName(const std::string& path) { return path.substr(FileNameStart(path)); }
+std::string ExtractFileName(const std::string& path) {
+  return path.substr(FileNameStart(path));
+}
 
 std::string ExtractFileExt(const std::string& path) {
   std::size_t start = FileNameStart(path);

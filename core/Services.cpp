@@ -7,7 +7,9 @@ void TMemoryClipboard::SetText(const std::string& cp1250) {
   Formats["text/plain"] = cp1250;
 }
 
-std::optional<std::string> TMemoryClipboard::Text() const { return Block("text/plain"); }
+std::optional<std::string> TMemoryClipboard::Text() const {
+  return Block("text/plain");
+}
 
 void TMemoryClipboard::SetBlock(const std::string& format, const std::string& bytes) {
   Formats.clear();
@@ -31,7 +33,9 @@ TMapSettings::TMapSettings() {
   SetBool("ResetUndoAfterSave", false);
 }
 
-bool TMapSettings::GetBool(const std::string& key) const { return GetInt(key) != 0; }
+bool TMapSettings::GetBool(const std::string& key) const {
+  return GetInt(key) != 0;
+}
 
 std::int32_t TMapSettings::GetInt(const std::string& key) const {
   auto it = Values.find(key);

@@ -27,7 +27,8 @@ class EListError : public Exception {
 // Input/output failures carry the system's error code next to the text.
 class EInOutError : public Exception {
  public:
-  EInOutError(const std::string& message, int errorCode) : Exception(message), ErrorCode(errorCode) {}
+  EInOutError(const std::string& message, int errorCode)
+      : Exception(message), ErrorCode(errorCode) {}
   int ErrorCode;
 };
 

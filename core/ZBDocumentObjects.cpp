@@ -8,7 +8,8 @@ IZBDGroupListener* DefaultGroupListener = nullptr;
 IZBDGroupsListener* DefaultGroupsListener = nullptr;
 
 void TPersistent::Assign(const TPersistent* source) {
-  std::string message = FormatMsg("Cannot assign a %s to a %s", source ? source->ClassName() : "nil");
+  std::string message =
+      FormatMsg("Cannot assign a %s to a %s", source ? source->ClassName() : "nil");
   throw EConvertError(FormatMsg(message, ClassName()));
 }
 
@@ -26,7 +27,8 @@ void ReplaceRange(std::string& text, std::int32_t position, std::int32_t count,
                   std::string_view sub, bool& changed) {
   changed = !(static_cast<std::size_t>(count) == sub.size() &&
               text.compare(static_cast<std::size_t>(position), sub.size(), sub) == 0);
-  if (changed) text.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), sub);
+  if (changed)
+    text.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(count), sub);
 }
 }  // namespace
 
@@ -136,7 +138,8 @@ void TZBDGroup::Assign(const TPersistent* source) {
 
 template <class T>
 void TZBDList<T>::CheckIndex(std::int32_t index, std::int32_t limit) const {
-  if (index < 0 || index >= limit) throw EListError(FormatMsg("List index out of bounds (%d)", index));
+  if (index < 0 || index >= limit)
+    throw EListError(FormatMsg("List index out of bounds (%d)", index));
 }
 
 template <class T>
@@ -191,7 +194,9 @@ template class TZBDList<TZBDGroup>;
 // ---- TZBDPages / TZBDGroups ----
 
 TZBDPages::TZBDPages(TZBDGroup* group) : FGroup(group), FListener(DefaultPagesListener) {}
-TZBDPages::~TZBDPages() { Clear(); }
+TZBDPages::~TZBDPages() {
+  Clear();
+}
 
 void TZBDPages::NotifyInserted(std::int32_t index) {
   if (FListener) FListener->PageInserted(this, index);
@@ -204,7 +209,9 @@ void TZBDPages::NotifyDeleting(std::int32_t index) {
 }
 
 TZBDGroups::TZBDGroups() : FListener(DefaultGroupsListener) {}
-TZBDGroups::~TZBDGroups() { Clear(); }
+TZBDGroups::~TZBDGroups() {
+  Clear();
+}
 
 void TZBDGroups::NotifyInserted(std::int32_t index) {
   if (FListener) FListener->GroupInserted(this, index);

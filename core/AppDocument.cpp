@@ -1,0 +1,158 @@
+#include "AppDocument.h"
+
+#include "ForeignFormats.h"
+#include "NativeFormat.h"
+
+IDocumentListener* DefaultDocumentListener = nullptr;
+
+TAppDocument::TAppDocument(const TServices& services)
+    : FListener(DefaultDocumentListener), FServices(services.WithFallbacks()) {}
+
+TAppDocument::~TAppDocument() {
+  // Transactions may hold pages and groups; they go before the document's own groups.
+  ClearUndo();
+  ClearRedo();
+}
+
+void TAppDocument::SetActiveGroup(std::int32_t group) {
+  if (group == FActiveGroup) return;
+  FActiveGroup = group;
+  SetActivePage(-1);
+  if (FListener) FListener->ActiveChanged(this);
+}
+
+void TAppDocument::SetActivePage(std::int32_t page) {
+  if (page == FActivePage) return;
+  FActivePage = page;
+  if (page != -1) {
+    if (TZBDGroup* group = ActiveGroupObject(); group && !group->Expanded())
+      group->SetExpanded(true);
+  }
+  if (FListener) FListener->ActiveChanged(this);
+}
+
+void TAppDocument::SetActive(std::int32_t group, std::int32_t page) {
+  if (group == FActiveGroup && page == FActivePage) return;
+  FActiveGroup = group;
+  FActivePage = page;
+  if (FListener) FListener->ActiveChanged(this);
+}
+
+TZBDGroup* TAppDocument::ActiveGroupObject() const {
+  if (FActiveGroup < 0 || FActiveGroup >= FGroups.Count()) return nullptr;
+  return FGroups.Items(FActiveGroup);
+}
+
+TZBDPage* TAppDocument::ActivePageObject() const {
+  TZBDGroup* group = ActiveGroupObject();
+  if (!group || FActivePage < 0 || FActivePage >= group->Pages().Count()) return nullptr;
+  return group->Pages().Items(FActivePage);
+}
+
+// Sets Operation and announces the start; announces the end and resets Operation however the
+// operation ends.
+class TAppDocument::TOperationScope {
+ public:
+  TOperationScope(TAppDocument& document, TDocumentOperation operation) : FDocument(document) {
+    FDocument.FOperation = operation;
+    if (FDocument.FListener) FDocument.FListener->DocumentOperationBegin(&FDocument);
+  }
+  ~TOperationScope() {
+    if (FDocument.FListener) FDocument.FListener->DocumentOperationEnd(&FDocument);
+    FDocument.FOperation = opNone;
+  }
+  TOperationScope(const TOperationScope&) = delete;
+  TOperationScope& operator=(const TOperationScope&) = delete;
+
+ private:
+  TAppDocument& FDocument;
+};
+
+namespace {
+enum class TFormat { Native, Cvd, Text };
+
+// Chosen by the exact, case-sensitive extension; anything else is the native format.
+TFormat FormatOf(const std::string& fileName) {
+  std::string ext = ExtractFileExt(fileName);
+  if (ext == ".cvd") return TFormat::Cvd;
+  if (ext == ".txt") return TFormat::Text;
+  return TFormat::Native;
+}
+}  // namespace
+
+void TAppDocument::NewDocument() {
+  TOperationScope scope(*this, opNew);
+  ClearUndo();
+  ClearRedo();
+  SetActiveGroup(-1);
+  SetActivePage(-1);
+  FGroups.Clear();
+  for (int g = 1; g <= 4; ++g) {
+    auto group = std::make_unique<TZBDGroup>();
+    group->SetName("Skupina " + std::to_string(g));
+    FGroups.Add(std::move(group));
+  }
+  const char* suffixes[2] = {"", "xxx"};
+  for (int g = 0; g < 2; ++g) {
+    for (int p = 1; p <= 4; ++p) {
+      auto page = std::make_unique<TZBDPage>();
+      page->SetName("Strana " + std::to_string(p) + suffixes[g]);
+      FGroups.Items(g)->Pages().Add(std::move(page));
+    }
+  }
+  SetActiveGroup(0);
+  SetActivePage(0);
+  FLastFileTick = FServices.Ticks->TickCount();
+}
+
+void TAppDocument::LoadDocument() {
+  TOperationScope scope(*this, opLoad);
+  ClearUndo();
+  ClearRedo();
+  SetActiveGroup(-1);
+  SetActivePage(-1);
+  FGroups.Clear();
+  switch (FormatOf(FileName())) {
+    case TFormat::Cvd:
+      ReadCvdDocument(*this);
+      break;
+    case TFormat::Text:
+      ReadTextDocument(*this);
+      break;
+    case TFormat::Native:
+      ReadNativeDocument(*this);
+      break;
+  }
+  FLastFileTick = FServices.Ticks->TickCount();
+}
+
+void TAppDocument::SaveDocument() {
+  TOperationScope scope(*this, opSave);
+  if (FServices.Settings->GetBool("ResetUndoAfterSave")) ClearUndo();
+  switch (FormatOf(FileName())) {
+    case TFormat::Cvd:
+      WriteCvdDocument(*this);
+      break;
+    case TFormat::Text:
+      WriteTextDocument(*this);
+      break;
+    case TFormat::Native:
+      WriteNativeDocument(*this);
+      break;
+  }
+  FLastFileTick = FServices.Ticks->TickCount();
+}
+
+void TAppDocument::Print() {
+  if (!PrintHandler) throw Exception("Printing is not available.");
+  PrintHandler(*this);
+}
+
+// Entries go from the last position to the first.
+void TAppDocument::ClearUndo() {
+  while (!FUndoList.empty()) FUndoList.pop_back();
+}
+
+void TAppDocument::ClearRedo() {
+  while (!FRedoList.empty()) FRedoList.pop_back();
+}
