@@ -121,26 +121,29 @@ class UndoTest : public ::testing::Test {
   std::unique_ptr<TAppDocument> Doc;
 };
 
-// Everything the history must restore, as one comparable text: names, texts, tags, expanded
+// Everything the history must restore, as comparable text: names, texts, tags, expanded
 // states, page order and selections.
-inline std::string DumpContent(const TAppDocument& doc) {
+inline std::string DumpGroup(const TZBDGroup& group) {
   std::string out;
   auto item = [&out](const std::string& name, const std::string& text, std::int32_t start,
                      std::int32_t length) {
     out +=
         "[" + name + "|" + text + "|" + std::to_string(start) + "," + std::to_string(length) + "]";
   };
-  for (std::int32_t g = 0; g < doc.Groups().Count(); ++g) {
-    const TZBDGroup& group = *doc.Groups().Items(g);
-    out += "G" + std::string(group.Expanded() ? "+" : "-") + std::to_string(group.Tag());
-    item(group.Name(), group.Text(), group.SelStart(), group.SelLength());
-    for (std::int32_t p = 0; p < group.Pages().Count(); ++p) {
-      const TZBDPage& page = *group.Pages().Items(p);
-      out += " P";
-      item(page.Name(), page.Text(), page.SelStart(), page.SelLength());
-    }
-    out += "\n";
+  out += "G" + std::string(group.Expanded() ? "+" : "-") + std::to_string(group.Tag());
+  item(group.Name(), group.Text(), group.SelStart(), group.SelLength());
+  for (std::int32_t p = 0; p < group.Pages().Count(); ++p) {
+    const TZBDPage& page = *group.Pages().Items(p);
+    out += " P";
+    item(page.Name(), page.Text(), page.SelStart(), page.SelLength());
   }
+  return out;
+}
+
+inline std::string DumpContent(const TAppDocument& doc) {
+  std::string out;
+  for (std::int32_t g = 0; g < doc.Groups().Count(); ++g)
+    out += DumpGroup(*doc.Groups().Items(g)) + "\n";
   return out;
 }
 
