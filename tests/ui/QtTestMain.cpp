@@ -1,0 +1,16 @@
+// One QApplication for every widget test. Offscreen unless told otherwise, and with a config
+// folder of its own, so a test never touches the user's display, settings or clipboard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;
+  if (!config.isValid()) return 1;
+  qputenv("ZABO_CONFIG_HOME", config.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
