@@ -226,6 +226,35 @@ std::string TBinaryFile::ReadString(std::int32_t count) {
   return result;
 }
 
+std::string_view TBinaryFile::ReadView(std::int32_t count) {
+  if (count <= 0) return {};
+  if (count > Remaining()) throw ReadBeyondEndError();
+  const auto n = static_cast<std::size_t>(count);
+  if (n > BufferSize) {
+    FScratch.resize(n);
+    ReadExact(FScratch.data(), n);
+    return FScratch;
+  }
+  if (FBufferEnd - FBufferPos < n) {
+    // Move what is left to the front and top the buffer up behind it.
+    std::size_t kept = FBufferEnd - FBufferPos;
+    std::memmove(FBuffer.get(), FBuffer.get() + FBufferPos, kept);
+    FBufferPos = 0;
+    FBufferEnd = kept;
+    while (FBufferEnd < n) {
+      ssize_t got = ::read(FHandle, FBuffer.get() + FBufferEnd, BufferSize - FBufferEnd);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw InOutErrorFromErrno(errno);
+      if (got == 0) throw ReadBeyondEndError();
+      FBufferEnd += static_cast<std::size_t>(got);
+      FFilePos += got;
+    }
+  }
+  std::string_view view(FBuffer.get() + FBufferPos, n);
+  FBufferPos += n;
+  return view;
+}
+
 // ---- Writing ----
 
 void TBinaryFile::WriteToFile(const char* from, std::size_t count) {

@@ -35,6 +35,8 @@ class TBinaryFile {
   std::int32_t ReadInteger();
   // A count larger than what is left in the file fails at once, before anything is allocated.
   std::string ReadString(std::int32_t count);
+  // The same bytes without a copy of their own: the view stays valid until the next read.
+  std::string_view ReadView(std::int32_t count);
   // Bytes between the read position and the end of the file.
   std::int64_t Remaining() const;
 
@@ -66,4 +68,5 @@ class TBinaryFile {
   std::size_t FBufferEnd = 0;  // reader: bytes in the buffer
   std::int64_t FFileSize = 0;  // reader
   std::int64_t FFilePos = 0;   // reader: file offset of the buffer's end
+  std::string FScratch;        // reader: runs larger than the buffer, for ReadView
 };

@@ -11,22 +11,27 @@ constexpr std::int32_t NativeVersion = 65536;
 constexpr const char* BadFormatMsg = "Soubor \"%s\" má chybný formát nebo je poškozen.";
 constexpr const char* BadVersionMsg = "Soubor \"%s\" má chybné číslo verze.";
 
-// The record readers' view of a document file: its own end-of-file error, and the format
-// message for impossible values.
-struct TNativeSource {
-  TBinaryFile& File;
-  std::uint8_t ReadByte() { return File.ReadByte(); }
-  std::int32_t ReadInteger() { return File.ReadInteger(); }
-  std::string ReadString(std::int32_t count) { return File.ReadString(count); }
-  [[noreturn]] void Damaged() { throw EDocumentError(FormatMsg(BadFormatMsg, File.FileName())); }
-};
+[[noreturn]] void Damaged(const TBinaryFile& file) {
+  throw EDocumentError(FormatMsg(BadFormatMsg, file.FileName()));
+}
+
+// The records are read field by field straight from the file's buffer: each field is set as it
+// arrives, and a text is copied once, into its object.
+std::string_view ReadName(TBinaryFile& file) {
+  return file.ReadView(file.ReadByte());
+}
+
+std::string_view ReadText(TBinaryFile& file) {
+  std::int32_t length = file.ReadInteger();
+  if (length < 0) Damaged(file);
+  return file.ReadView(length);
+}
 
 }  // namespace
 
 void ReadNativeDocument(TAppDocument& document) {
   TBinaryFile file(document.FileName(), bmRead);
-  TNativeSource in{file};
-  if (file.ReadString(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic) in.Damaged();
+  if (file.ReadView(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic) Damaged(file);
   if (file.ReadInteger() != NativeVersion)
     throw EDocumentError(FormatMsg(BadVersionMsg, document.FileName()));
 
@@ -37,12 +42,19 @@ void ReadNativeDocument(TAppDocument& document) {
     // it there with what was complete.
     groups.Add(std::make_unique<TZBDGroup>());
     TZBDGroup& group = *groups.Items(groups.Count() - 1);
-    ApplyGroupHeader(group, ReadGroupHeader(in));
+    group.SetName(ReadName(file));
+    group.SetExpanded(file.ReadByte() != 0);
+    group.SetTag(file.ReadByte());
+    group.SetText(ReadText(file));
+    group.SetSelStart(file.ReadInteger());
+    group.SetSelLength(file.ReadInteger());
     const std::int32_t pageCount = file.ReadInteger();
     for (std::int32_t p = 0; p < pageCount; ++p) {
-      TPageRecord record = ReadPageRecord(in);
       auto page = std::make_unique<TZBDPage>();
-      ApplyPageRecord(*page, record);
+      page->SetName(ReadName(file));
+      page->SetText(ReadText(file));
+      page->SetSelStart(file.ReadInteger());
+      page->SetSelLength(file.ReadInteger());
       group.Pages().Add(std::move(page));
     }
   }
