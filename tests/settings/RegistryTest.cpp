@@ -13,12 +13,12 @@ const std::string MainForm = "Software\\Vantorel\\Zabo\\1.90\\MainForm";
 class RegistryTest : public TSettingsTest {};
 
 TEST_F(RegistryTest, FolderComesFromTheEnvironmentInOrder) {
-  EXPECT_EQ(TRegistry::DefaultFilePath(), Dir / "config/registry.reg");
+  EXPECT_EQ(TRegistry::DefaultFilePath(), Dir.Path("config/registry.reg"));
   Env.Set("ZABO_CONFIG_HOME", std::nullopt);
-  Env.Set("XDG_CONFIG_HOME", Dir / "xdg");
-  EXPECT_EQ(TRegistry::ConfigFolder(), Dir / "xdg/zabo");
+  Env.Set("XDG_CONFIG_HOME", Dir.Path("xdg"));
+  EXPECT_EQ(TRegistry::ConfigFolder(), Dir.Path("xdg/zabo"));
   Env.Set("XDG_CONFIG_HOME", std::nullopt);
-  EXPECT_EQ(TRegistry::ConfigFolder(), Dir / "home/.config/zabo");
+  EXPECT_EQ(TRegistry::ConfigFolder(), Dir.Path("home/.config/zabo"));
 }
 
 TEST_F(RegistryTest, EveryKindOfValueSurvivesTheFile) {
@@ -62,7 +62,7 @@ TEST_F(RegistryTest, FileReadsLikeAnExport) {
     reg.WriteValue(MainForm, "", TRegValue::String("x"));
     reg.Flush();
   }
-  std::string text = ReadText(HivePath());
+  std::string text = ReadBytes(HivePath());
   EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n", 0), 0u) << text;
   for (const char* line :
        {"[HKEY_CURRENT_USER\\Software]\n", "[HKEY_CURRENT_USER\\Software\\Vantorel\\Zabo\\1.90]\n",
@@ -208,7 +208,7 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndItsReadablePartUsed) {
   EXPECT_NE(notice->find("řádek 5"), std::string::npos) << *notice;
   EXPECT_NE(notice->find(HivePath() + ".damaged"), std::string::npos) << *notice;
   EXPECT_FALSE(reg.TakeDamageNotice());  // told once
-  EXPECT_EQ(ReadText(HivePath() + ".damaged"), damaged);
+  EXPECT_EQ(ReadBytes(HivePath() + ".damaged"), damaged);
 
   reg.WriteValue("Software\\Good", "New", TRegValue::DWord(2));
   reg.Flush();
@@ -220,8 +220,8 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndItsReadablePartUsed) {
   WriteText(HivePath(), "not a registry at all\n");
   TRegistry second(HivePath());
   EXPECT_TRUE(second.Damaged());
-  EXPECT_EQ(ReadText(HivePath() + ".damaged"), damaged);
-  EXPECT_EQ(ReadText(HivePath() + ".damaged-2"), "not a registry at all\n");
+  EXPECT_EQ(ReadBytes(HivePath() + ".damaged"), damaged);
+  EXPECT_EQ(ReadBytes(HivePath() + ".damaged-2"), "not a registry at all\n");
 }
 
 TEST_F(RegistryTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
@@ -236,8 +236,27 @@ TEST_F(RegistryTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_NE(reg.TakeDamageNotice()->find("nepřepíše"), std::string::npos);
   reg.WriteValue("Software", "x", TRegValue::DWord(1));
   EXPECT_THROW(reg.Flush(), ERegistryError);
-  EXPECT_EQ(ReadText(HivePath()), damaged);
+  EXPECT_EQ(ReadBytes(HivePath()), damaged);
   EXPECT_TRUE(reg.HasPendingChanges());
+}
+
+TEST_F(RegistryTest, FullDiskLeavesTheOldFileWhole) {
+  TRegistry reg(HivePath());
+  reg.WriteValue(MainForm, "Old", TRegValue::DWord(1));
+  reg.Flush();
+  const std::string before = ReadBytes(HivePath());
+
+  reg.WriteValue(MainForm, "Big", TRegValue::Binary(std::string(20000, 'x')));
+  {
+    TFileSizeLimit limit(before.size() + 100);
+    EXPECT_THROW(reg.Flush(), ERegistryError);
+  }
+  EXPECT_EQ(ReadBytes(HivePath()), before);
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(Dir.Path("config")))
+    left.insert(e.path().filename());
+  EXPECT_EQ(left,
+            (std::set<std::string>{"registry.reg", "registry.reg.lock"}));  // no temporary file
 }
 
 // Root ignores permission bits, so each case makes writing fail in a way that holds for root.
@@ -249,33 +268,33 @@ TEST_F(RegistryTest, UnwritableConfigFolderFailsCleanly) {
   const std::vector<TCase> cases = {
       {"folder is a file",
        [](const TTempDir& d) {
-         WriteText(d / "plainfile", "x");
-         return d / "plainfile/registry.reg";
+         WriteText(d.Path("plainfile"), "x");
+         return d.Path("plainfile/registry.reg");
        }},
       {"folder lies under a file",
        [](const TTempDir& d) {
-         WriteText(d / "plainfile2", "x");
-         return d / "plainfile2/sub/registry.reg";
+         WriteText(d.Path("plainfile2"), "x");
+         return d.Path("plainfile2/sub/registry.reg");
        }},
       {"lock cannot be made",
        [](const TTempDir& d) {
-         WriteText(d / "locked/registry.reg",
+         WriteText(d.Path("locked/registry.reg"),
                    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"
                    "\"Old\"=dword:00000007\n");
-         std::filesystem::create_directories(d / "locked/registry.reg.lock");
-         return d / "locked/registry.reg";
+         std::filesystem::create_directories(d.Path("locked/registry.reg.lock"));
+         return d.Path("locked/registry.reg");
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     std::string hive = c.Prepare(Dir);
-    std::string before = ReadText(hive);
+    std::string before = ReadBytes(hive);
     TRegistry reg(hive);
     reg.WriteValue("Software", "New", TRegValue::DWord(1));
     EXPECT_THROW(reg.Flush(), ERegistryError);
     EXPECT_FALSE(reg.TryFlush());
     EXPECT_EQ(reg.ReadValue("Software", "New"), TRegValue::DWord(1));  // still held in memory
-    EXPECT_EQ(ReadText(hive), before);
+    EXPECT_EQ(ReadBytes(hive), before);
   }
 }
 

@@ -6,12 +6,12 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Services.h"
+#include "support/TempFiles.h"
 
 // Sets environment variables for the test's lifetime and puts the old values back.
 class TEnvOverride {
@@ -37,29 +37,9 @@ class TEnvOverride {
   std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
 };
 
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zabo-settings-XXXXXX").string();
-    Path = ::mkdtemp(pattern.data());
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-  std::string Path;
-};
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  WriteBytes(path, text);
 }
 
 // Answers questions from a script and remembers what was asked.
@@ -96,13 +76,13 @@ class TScriptedPrompts : public IPrompts {
 class TSettingsTest : public ::testing::Test {
  protected:
   TSettingsTest() {
-    Env.Set("ZABO_CONFIG_HOME", Dir / "config");
-    Env.Set("HOME", Dir / "home");
+    Env.Set("ZABO_CONFIG_HOME", Dir.Path("config"));
+    Env.Set("HOME", Dir.Path("home"));
     Env.Set("XDG_CONFIG_HOME", std::nullopt);
     Env.Set("XDG_DATA_HOME", std::nullopt);
-    std::filesystem::create_directories(Dir / "home");
+    std::filesystem::create_directories(Dir.Path("home"));
   }
-  std::string HivePath() const { return Dir / "config/registry.reg"; }
+  std::string HivePath() const { return Dir.Path("config/registry.reg"); }
 
   TTempDir Dir;
   TEnvOverride Env;

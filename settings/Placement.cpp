@@ -1,0 +1,45 @@
+#include "Placement.h"
+
+#include <algorithm>
+
+std::string ScreenResText(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+TRestoredPlacement RestorePlacement(const TStoredPlacement& stored, int screenWidth,
+                                    int screenHeight, const TRect& current, bool centred) {
+  TRestoredPlacement r;
+  r.Bounds = current;
+  const int W = screenWidth, H = screenHeight;
+  if (stored.Left == -1 && stored.Top == -1 && stored.Width == -1 && stored.Height == -1) {
+    if (centred) {
+      r.Bounds.Left = (W - current.Width) / 2;
+      r.Bounds.Top = (H - current.Height) / 2;
+    } else {
+      r.Bounds.Left = std::max(0, std::min(current.Left, W - current.Width));
+      r.Bounds.Top = std::max(0, std::min(current.Top, H - current.Height));
+    }
+  } else {
+    int left, top;
+    if (stored.ScreenRes != ScreenResText(W, H)) {
+      left = std::min(stored.Left, W - stored.Width);
+      top = std::min(stored.Top, H - stored.Height);
+    } else {
+      left = std::min(stored.Left, W - 20);
+      top = std::min(stored.Top, H - 20);
+    }
+    if (left < 0 && left != -1) left = 0;
+    if (top < 0 && top != -1) top = 0;
+    // A bound that was not stored keeps the window's own, whatever the formula gave.
+    if (stored.Left != -1 && left != -1) r.Bounds.Left = left;
+    if (stored.Top != -1 && top != -1) r.Bounds.Top = top;
+    if (stored.Width != -1) r.Bounds.Width = stored.Width;
+    if (stored.Height != -1) r.Bounds.Height = stored.Height;
+  }
+  if (stored.State == int(TWindowState::Maximized)) r.State = TWindowState::Maximized;
+  if (stored.State == int(TWindowState::Minimized)) {
+    r.State = TWindowState::Minimized;
+    r.MinimizeApplication = stored.MainForm;
+  }
+  return r;
+}
