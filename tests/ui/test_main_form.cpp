@@ -1,0 +1,470 @@
+// The main window's life: start-up document, file commands with the save-changes question,
+// caption, recent files, menus and hints, always on top, help commands and the look routines.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTest>
+
+#include "MainFormFixture.h"
+#include "ui/AboutDlg.h"
+#include "ui/EditorAdapter.h"
+#include "ui/Tahoma.h"
+
+namespace {
+const std::string Untitled = UntitledFileName;
+
+std::vector<std::string> MenuCaptions(QMenu* menu) {
+  std::vector<std::string> captions;
+  for (QAction* action : menu->actions())
+    captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  return captions;
+}
+}  // namespace
+
+// ---- Start-up document ----
+
+struct TStartupCase {
+  const char* Name;
+  int Startup;
+  enum { None, Present, Missing } File;   // the recent entry or "StartupFile"
+  std::optional<bool> OpenDialogChooses;  // "Startup" 1: the dialog's answer (true: a file)
+  const char* ExpectedGroups;             // names of the groups the window starts with
+  bool ExpectFile;
+};
+
+class StartupTest : public MainFormTest, public ::testing::WithParamInterface<TStartupCase> {};
+
+TEST_P(StartupTest, OpensTheDocumentTheSettingsName) {
+  const TStartupCase& c = GetParam();
+  std::string file = WriteDocument("start.zbd", {"Alpha:a,b", "Beta"});
+  std::string named = c.File == TStartupCase::Present   ? file
+                      : c.File == TStartupCase::Missing ? Dir.Path("gone.zbd")
+                                                        : std::string();
+  Preset([&](SettingsStore& s) {
+    s.SetInt("Startup", c.Startup);
+    if (c.Startup == 2 && !named.empty()) s.AddRecent(named);
+    if (c.Startup == 3) s.SetString("StartupFile", named);
+  });
+  if (c.OpenDialogChooses)
+    Dialogs.OpenAnswers.push_back(*c.OpenDialogChooses ? std::optional(file) : std::nullopt);
+  Create();
+  EXPECT_EQ(GroupNames(), c.ExpectedGroups);
+  EXPECT_EQ(Doc().HasFile(), c.ExpectFile);
+  // Other values open nothing: the document stays as it was created, without a name.
+  EXPECT_EQ(Doc().FileName(), c.ExpectFile ? file : c.Startup > 3 ? "" : Untitled);
+  EXPECT_EQ(Dialogs.OpenRequests.size(), c.OpenDialogChooses ? 1u : 0u);
+  EXPECT_EQ(Prompts.Asked.size(), 0u);
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_TRUE(NodesMatch());
+}
+
+const char* const NewGroups = "Skupina 1,Skupina 2,Skupina 3,Skupina 4";
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, StartupTest,
+    ::testing::Values(
+        TStartupCase{"New", 0, TStartupCase::None, std::nullopt, NewGroups, false},
+        TStartupCase{"OpenDialogCancelled", 1, TStartupCase::None, false, NewGroups, false},
+        TStartupCase{"OpenDialogChosen", 1, TStartupCase::None, true, "Alpha,Beta", true},
+        TStartupCase{"RecentPresent", 2, TStartupCase::Present, std::nullopt, "Alpha,Beta", true},
+        TStartupCase{"RecentMissing", 2, TStartupCase::Missing, std::nullopt, NewGroups, false},
+        TStartupCase{"RecentEmpty", 2, TStartupCase::None, std::nullopt, NewGroups, false},
+        TStartupCase{"FilePresent", 3, TStartupCase::Present, std::nullopt, "Alpha,Beta", true},
+        TStartupCase{"FileMissing", 3, TStartupCase::Missing, std::nullopt, NewGroups, false},
+        TStartupCase{"FileEmpty", 3, TStartupCase::None, std::nullopt, NewGroups, false},
+        TStartupCase{"Other", 7, TStartupCase::None, std::nullopt, "", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainFormTest, ArgumentOpensTheFileAndAMissingOneLeavesAUsableWindow) {
+  std::string file = WriteDocument("arg.zbd", {"Only:x"});
+  Create({QString::fromStdString(file)});
+  EXPECT_EQ(GroupNames(), "Only");
+  EXPECT_EQ(Form->windowTitle(), "arg - Zabo");
+  EXPECT_EQ(Form->Settings().RecentFile(0), file);
+
+  Restart({QString::fromStdString(Dir.Path("nothing.zbd"))});
+  ASSERT_EQ(ErrorsShown(Prompts), 1u);
+  EXPECT_FALSE(Prompts.Asked[0].Text.empty());
+  EXPECT_EQ(Doc().Groups().Count(), 0);
+  EXPECT_FALSE(Form->PageText->isEnabled());
+  // The failed file is not bound: Save asks for a name instead of writing over it.
+  EXPECT_FALSE(Doc().HasFile());
+  Form->FileNew();
+  EXPECT_EQ(GroupNames(), NewGroups);
+  EXPECT_TRUE(Form->PageText->isEnabled());
+}
+
+TEST_F(MainFormTest, TrayOptionsSwitchOpensNothingAndWritesSettingsBack) {
+  Preset([](SettingsStore& s) { s.SetBool("AlwaysOnTop", true); });
+  Create({"-zabotrayoptions"});
+  EXPECT_EQ(Doc().Groups().Count(), 0);
+  EXPECT_FALSE(Form->isVisible());
+  Form.reset();
+  TRegistry registry(Dir.Path("registry.reg"));
+  auto store = CreateMainFormStore(registry);
+  store->LoadSettings();
+  EXPECT_TRUE(store->GetBool("AlwaysOnTop"));
+}
+
+// ---- The save-changes question ----
+
+struct TAskCase {
+  const char* Name;
+  std::function<void(TMainForm&)> Command;
+};
+
+class AskSaveChangesTest : public MainFormTest, public ::testing::WithParamInterface<TAskCase> {};
+
+TEST_P(AskSaveChangesTest, AsksWithTheFileNameAndCancelStops) {
+  std::string file = WriteDocument("ideas.zbd", {"G:p"});
+  std::string other = WriteDocument("other.zbd", {"H"});
+  Preset([&](SettingsStore& s) { s.AddRecent(other); });
+  Create({QString::fromStdString(file)});
+  // Unmodified: nothing is asked and the command runs.
+  Dialogs.OpenAnswers.push_back(file);
+  GetParam().Command(*Form);
+  EXPECT_TRUE(Prompts.Asked.empty());
+
+  Form->FileNew();
+  Form->PFormSettingsMRUClick(file);
+  Doc().RenameGroup("Changed");
+  ASSERT_TRUE(Doc().Modified());
+  Prompts.Answers = {TMsgResult::Cancel};
+  GetParam().Command(*Form);
+  ASSERT_EQ(Prompts.Asked.size(), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Text, "Uložit změny v souboru \"" + file + "\"?");
+  EXPECT_EQ(Prompts.Asked[0].Caption, "Zabo");
+  EXPECT_EQ(Prompts.Asked[0].Icon, TMsgIcon::Question);
+  EXPECT_EQ(Prompts.Asked[0].Buttons, TMsgButtons::YesNoCancel);
+  EXPECT_EQ(GroupNames(), "Changed");
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Dialogs.SaveRequests.empty());
+
+  // Yes saves into the bound file without a dialog and the command goes on.
+  Prompts.Answers = {TMsgResult::Yes};
+  Dialogs.OpenAnswers.push_back(other);
+  GetParam().Command(*Form);
+  EXPECT_TRUE(Dialogs.SaveRequests.empty());
+  EXPECT_FALSE(Doc().Modified());
+  Restart({QString::fromStdString(file)});
+  EXPECT_EQ(GroupNames(), "Changed");
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, AskSaveChangesTest,
+                         ::testing::Values(TAskCase{"New", [](TMainForm& f) { f.FileNew(); }},
+                                           TAskCase{"Open", [](TMainForm& f) { f.FileOpen(); }},
+                                           TAskCase{"Recent",
+                                                    [](TMainForm& f) {
+                                                      f.PFormSettingsMRUClick(
+                                                          f.Settings().RecentFile(0));
+                                                    }},
+                                           TAskCase{"Close", [](TMainForm& f) { f.close(); }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainFormTest, CloseIsRefusedByCancelAndAllowedByNo) {
+  Create();
+  Doc().NewGroup();
+  Prompts.Answers = {TMsgResult::Cancel, TMsgResult::No};
+  EXPECT_FALSE(Form->close());
+  EXPECT_TRUE(Form->close());
+  EXPECT_EQ(Prompts.Asked.size(), 2u);
+}
+
+TEST_F(MainFormTest, YesOnANeverSavedDocumentShowsTheSaveDialogAndCancelDiscards) {
+  Create();
+  Doc().NewGroup();
+  Prompts.Answers = {TMsgResult::Yes};
+  Dialogs.SaveAnswers.push_back(std::nullopt);
+  Form->FileNew();
+  ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Text, "Uložit změny v souboru \"" + Untitled + "\"?");
+  EXPECT_EQ(GroupNames(), NewGroups);
+  EXPECT_FALSE(Doc().Modified());
+  std::set<std::string> files = Dir.Names();
+  files.erase("registry.reg");
+  EXPECT_TRUE(files.empty());
+}
+
+TEST_F(MainFormTest, SaveAsBindsTheFileAddsTheDefaultExtensionAndSaveThenWritesInPlace) {
+  Create();
+  EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(),
+            QString::fromStdString(Untitled + " - Zabo"));
+  Dialogs.SaveAnswers.push_back(Dir.Path("notes"));
+  Form->FileSave();
+  std::string path = Dir.Path("notes.zbd");
+  EXPECT_EQ(Doc().FileName(), path);
+  EXPECT_TRUE(Doc().HasFile());
+  EXPECT_EQ(Form->windowTitle(), "notes - Zabo");
+  EXPECT_EQ(Form->Settings().RecentFile(0), path);
+  EXPECT_EQ(SettingToString(Form->Settings().PropertyValue("SaveDlg.InitialDir")),
+            Dir.Root().string());
+  EXPECT_EQ(SettingToString(Form->Settings().PropertyValue("OpenDlg.InitialDir")),
+            Dir.Root().string());
+
+  Doc().RenameGroup("Renamed");
+  Form->FileSave();
+  EXPECT_EQ(Dialogs.SaveRequests.size(), 1u);
+  EXPECT_FALSE(Doc().Modified());
+  Restart({QString::fromStdString(path)});
+  EXPECT_EQ(Doc().Groups().Items(0)->Name(), "Renamed");
+}
+
+TEST_F(MainFormTest, OpenProposesTheCurrentNameInTheRememberedFolder) {
+  std::string file = WriteDocument("ideas.zbd", {"G"});
+  Create({QString::fromStdString(file)});
+  Dialogs.OpenAnswers.push_back(file);
+  Form->FileOpen();
+  ASSERT_EQ(Dialogs.OpenRequests.size(), 1u);
+  EXPECT_EQ(Dialogs.OpenRequests[0].FileName, "ideas.zbd");
+  Dialogs.OpenAnswers.push_back(std::nullopt);
+  Form->FileOpen();
+  EXPECT_EQ(Dialogs.OpenRequests[1].InitialDir.toStdString(), Dir.Root().string());
+  // The folder outlives the window.
+  Restart();
+  Dialogs.OpenAnswers.push_back(std::nullopt);
+  Form->FileOpen();
+  EXPECT_EQ(Dialogs.OpenRequests[2].InitialDir.toStdString(), Dir.Root().string());
+}
+
+TEST_F(MainFormTest, ADamagedFileIsReportedAndNotOverwrittenBySave) {
+  std::string bad = Dir.Path("bad.zbd");
+  WriteBytes(bad, "not a notebook at all");
+  Create();
+  Dialogs.OpenAnswers.push_back(bad);
+  Form->FileOpen();
+  ASSERT_EQ(ErrorsShown(Prompts), 1u);
+  EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
+  Dialogs.SaveAnswers.push_back(std::nullopt);
+  Form->FileSave();
+  EXPECT_EQ(Dialogs.SaveRequests.size(), 1u);
+  EXPECT_EQ(ReadBytes(bad), "not a notebook at all");
+}
+
+TEST_F(MainFormTest, RecentFilesSubmenuListsNewestFirstAndOpensWithoutReordering) {
+  std::string a = WriteDocument("a.zbd", {"A"});
+  std::string b = WriteDocument("b.zbd", {"B"});
+  Create();
+  Dialogs.OpenAnswers = {a, b};
+  Form->FileOpen();
+  Form->FileOpen();
+  std::vector<std::string> expected{"&1 " + b, "&2 " + a};
+  EXPECT_EQ(MenuCaptions(Form->RecentFilesItem), expected);
+  Form->RecentFilesItem->actions()[1]->trigger();
+  EXPECT_EQ(GroupNames(), "A");
+  EXPECT_EQ(MenuCaptions(Form->RecentFilesItem), expected);
+  // A file that is gone drops out when the list is rebuilt.
+  std::filesystem::remove(a);
+  Restart();
+  EXPECT_EQ(MenuCaptions(Form->RecentFilesItem), std::vector<std::string>{"&1 " + b});
+}
+
+// ---- Menus, hints, history captions ----
+
+TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
+  Create();
+  std::vector<std::string> bar;
+  for (QAction* action : Form->menuBar()->actions()) bar.push_back(action->text().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{"&Soubor", "Úpr&avy", "&Zobrazit", "S&trom",
+                                           "&Nastavení", "Nápo&věda"}));
+  EXPECT_EQ(MenuCaptions(Form->FileMenu),
+            (std::vector<std::string>{"&Nový", "&Otevřít...", "&Poslední soubory", "-", "&Uložit",
+                                      "Uložit &jako...", "-", "&Tisk...", "&Nastavení tisku...",
+                                      "-", "&Konec"}));
+  struct {
+    QAction* Action;
+    const char* Shortcut;
+    const char* Tip;
+    const char* Long;
+  } rows[] = {
+      {Form->NewItem, "Ctrl+N", "Nový", "Vytvoří nový dokument."},
+      {Form->OpenItem, "Ctrl+O", "Otevřít", "Otevře stávající dokument."},
+      {Form->SaveItem, "Ctrl+S", "Uložit", "Uloží aktivní dokument."},
+      {Form->SaveAsItem, "", "Uložit jako", "Uloží aktivní dokument pod jiným jménem."},
+      {Form->QuitItem, "Ctrl+Q", "Konec", "Ukončí aplikaci."},
+      {Form->UndoItem, "Ctrl+Z", "Zpět", "Obnoví stav před poslední akcí."},
+      {Form->RedoItem, "Ctrl+R", "Znovu", "Znovu provede akci vrácenou zpět."},
+      {Form->ManualItem, "F1", "Maunál", "Zobrazí manuál Zabou."},
+      {Form->AboutItem, "", "Info", "Zobrazí informace o aplikaci."},
+      {Tree().NewGroupItem, "F7", "Nová skupina", "Vytvoří novou skupinu."},
+      {Tree().NewPageItem, "Shift+F4", "Nová stránka", "Vytvoří novou stránku."},
+      {Tree().RenameItem, "F2", "Přejmenovat", "Přejmenuje vybranou položku."},
+      {Tree().DeleteItem2, "F8", "Smazat", "Smaže vybranou položku."},
+      {Tree().PrevNodeItem, "Ctrl+PgUp", "Předchozí položka", "Vybere předchozí položku."},
+      {Tree().NextNodeItem, "Ctrl+PgDown", "Následující položka", "Vybere následující položku."},
+      {Tree().MoveUpItem, "Ctrl+Shift+PgUp", "Posunout nahoru", "Posune vybranou položku nahoru."},
+      {Tree().MoveDownItem, "Ctrl+Shift+PgDown", "Posunout dolů", "Posune vybranou položku dolů."},
+      {Tree().DeleteItem4, "", "Smazat", "Smaže vybranou položku."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Tip);
+    EXPECT_EQ(row.Action->shortcut().toString().toStdString(), row.Shortcut);
+    EXPECT_EQ(row.Action->toolTip().toStdString(), row.Tip);
+    EXPECT_EQ(row.Action->statusTip().toStdString(), row.Long);
+  }
+  // The long part of a hovered entry goes to the fourth panel.
+  QStatusTipEvent tip(Form->SaveItem->statusTip());
+  QApplication::sendEvent(Form.get(), &tip);
+  EXPECT_EQ(Form->StatusPanels[3]->text().toStdString(), "Uloží aktivní dokument.");
+  Form->ShowLongHint("Krátká|Dlouhá nápověda");
+  EXPECT_EQ(Form->StatusPanels[3]->text().toStdString(), "Dlouhá nápověda");
+  Form->ShowLongHint("Bez svislice");
+  EXPECT_EQ(Form->StatusPanels[3]->text().toStdString(), "Bez svislice");
+}
+
+TEST_F(MainFormTest, UndoAndRedoEntriesNameTheNextStep) {
+  Create();
+  Form->UpdateHistoryCommands();
+  EXPECT_FALSE(Form->UndoItem->isEnabled());
+  EXPECT_EQ(Form->UndoItem->text().toStdString(), "&Zpět");
+  Doc().SetActive(1, -1);
+  Doc().TagGroup(3);
+  Form->UpdateHistoryCommands();
+  EXPECT_EQ(Form->UndoItem->text().toStdString(), "&Zpět: Obarvení skupiny");
+  Form->UndoItem->trigger();
+  EXPECT_EQ(Doc().Groups().Items(1)->Tag(), 0);
+  EXPECT_FALSE(Form->UndoItem->isEnabled());
+  EXPECT_EQ(Form->RedoItem->text().toStdString(), "Zn&ovu: Obarvení skupiny");
+  Form->RedoItem->trigger();
+  EXPECT_EQ(Doc().Groups().Items(1)->Tag(), 3);
+  EXPECT_EQ(Form->RedoItem->text().toStdString(), "Zn&ovu");
+  EXPECT_FALSE(Form->RedoItem->isEnabled());
+}
+
+// ---- Always on top, help, about box ----
+
+TEST_F(MainFormTest, AlwaysOnTopTogglesAndSurvivesARestart) {
+  Create();
+  EXPECT_FALSE(Form->AlwaysOnTop());
+  Form->AlwaysOnTopItem->trigger();
+  EXPECT_TRUE(Form->AlwaysOnTop());
+  EXPECT_TRUE(Form->AlwaysOnTopItem->isChecked());
+  Restart();
+  EXPECT_TRUE(Form->AlwaysOnTop());
+  EXPECT_TRUE(Form->AlwaysOnTopItem->isChecked());
+  Form->AlwaysOnTopItem->trigger();
+  EXPECT_FALSE(Form->AlwaysOnTop());
+  Restart();
+  EXPECT_FALSE(Form->AlwaysOnTop());
+}
+
+TEST_F(MainFormTest, HelpCommandsHandTheManualAndTheWebPageToTheShell) {
+  Create();
+  Form->ManualItem->trigger();
+  Form->WWWItem->trigger();
+  ASSERT_EQ(Shell.Files.size(), 1u);
+  EXPECT_EQ(Shell.Files[0],
+            (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+  ASSERT_EQ(Shell.Urls.size(), 1u);
+  EXPECT_EQ(Shell.Urls[0],
+            std::string("http://") + ZABO_WEB_HOST + "/php/redirect.php?what=zabo&version=1.90");
+}
+
+TEST(AboutDlgTest, CompactWithoutAdditionalTextAndLinksGoToTheShell) {
+  std::vector<QUrl> opened;
+  TAboutInfo info{"Zabo", "1.90", "(c) X", "http://example.org/", "me@example.org", ""};
+  TAboutDlg compact(info, [&](const QUrl& url) { opened.push_back(url); });
+  EXPECT_EQ(compact.windowTitle().toStdString(), "O aplikaci");
+  EXPECT_EQ(compact.VersionLabel->text().toStdString(), "Verze 1.90");
+  EXPECT_EQ(compact.height(), 184);
+  EXPECT_EQ(compact.OKBtn->y(), 150);
+  EXPECT_EQ(compact.ContactPanel->height(), 66);
+  EXPECT_TRUE(compact.AdditionalMemo->isHidden());
+  QTest::mouseClick(compact.EmailLabel, Qt::LeftButton);
+  QTest::mouseClick(compact.WWWLabel, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].toString().toStdString(), "mailto:me@example.org");
+  EXPECT_EQ(opened[1].toString().toStdString(), "http://example.org/");
+
+  info.Additional = "More";
+  TAboutDlg full(info, nullptr);
+  EXPECT_EQ(full.size(), QSize(296, 320));
+  EXPECT_FALSE(full.AdditionalMemo->isHidden());
+  EXPECT_TRUE(full.AdditionalMemo->isReadOnly());
+}
+
+TEST(AboutDlgTest, LinkUnderThePointerTurnsRed) {
+  TAboutDlg box({"Zabo", "1.90", "", "w", "e", ""}, nullptr);
+  auto color = [](QLabel* label) { return label->styleSheet().toStdString(); };
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::sendEvent(box.EmailLabel, &enter);
+  EXPECT_EQ(color(box.EmailLabel), "color: #ff0000");
+  EXPECT_EQ(color(box.WWWLabel), "color: #0000ff");
+  QApplication::sendEvent(box.WWWLabel, &enter);
+  EXPECT_EQ(color(box.EmailLabel), "color: #0000ff");
+  EXPECT_EQ(color(box.WWWLabel), "color: #ff0000");
+  QApplication::sendEvent(box.WWWLabel, &leave);
+  EXPECT_EQ(color(box.WWWLabel), "color: #0000ff");
+}
+
+// ---- Look routines ----
+
+TEST(TahomaTest, LightenColorHalvesTheDistanceToWhite) {
+  struct {
+    int In, Out;
+  } cases[] = {{192, 224}, {0, 128}, {255, 255}, {254, 255}, {128, 192}};
+  for (const auto& c : cases) {
+    QColor lit = LightenColor(QColor(c.In, c.In, c.In));
+    EXPECT_EQ(lit.red(), c.Out) << c.In;
+    EXPECT_EQ(lit.blue(), c.Out) << c.In;
+  }
+  LowColorDisplay = true;
+  EXPECT_EQ(LightButtonFace(), QApplication::palette().color(QPalette::Button));
+  LowColorDisplay = false;
+  EXPECT_EQ(LightButtonFace(), LightenColor(QApplication::palette().color(QPalette::Button)));
+}
+
+TEST(TahomaTest, TintsPanelsOnlyAndFallsBackToTheDesktopFont) {
+  QFrame panel;
+  QPushButton button;
+  QColor before = button.palette().color(QPalette::Window);
+  TintPanel(&panel);
+  TintPanel(&button);
+  EXPECT_EQ(panel.palette().color(QPalette::Window), LightButtonFace());
+  EXPECT_EQ(button.palette().color(QPalette::Window), before);
+
+  QWidget window;
+  window.setFont(QFont("Tahoma", 8));
+  FixFormFont(&window, true);
+  EXPECT_EQ(window.font().family(), "Tahoma");
+  FixFormFont(&window, false);
+  EXPECT_EQ(window.font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  EXPECT_EQ(window.font().pointSize(), 8);
+}
+
+// ---- Name animation ----
+
+TEST(NameAnimationTest, RowsHaveTheirSizesAndEveryLineLandsTwelveBlanksIn) {
+  for (int row = 0; row < 7; ++row) {
+    std::string art = NameArt[row];
+    EXPECT_EQ(art.size(), 48u);
+    EXPECT_EQ(art.front(), '[');
+    EXPECT_EQ(art.back(), ']');
+  }
+  EXPECT_EQ(std::string(NameArt[7]), std::string(36, ' '));
+  for (int line = 0; line < 24; ++line) {
+    EXPECT_EQ(NameAnimationLine(48, line), std::string(12, ' ') + NameArt[line % 8]) << line;
+    EXPECT_EQ(NameAnimationLine(0, line), line % 2 ? std::string(60, ' ') : std::string());
+  }
+  std::string row0 = NameArt[0];
+  EXPECT_EQ(NameAnimationLine(10, 0), row0.substr(26, 10));
+  EXPECT_EQ(NameAnimationLine(10, 1), std::string(50, ' ') + std::string(NameArt[1]).substr(0, 10));
+  EXPECT_EQ(NameAnimationLine(40, 2), std::string(4, ' ') + NameArt[2]);
+}
+
+TEST_F(MainFormTest, NameAnimationLeavesTextSelectionAndHistoryAlone) {
+  Create();
+  Doc().InsertText(0, 0, "hello\r\nworld");
+  Doc().SetModified(false);
+  Form->Editor().SetSelection(7, 3);
+  std::size_t undo = Doc().UndoList().size();
+  Form->PlayNameAnimation(0, 0);
+  EXPECT_EQ(Form->Editor().Text(), "hello\r\nworld");
+  EXPECT_EQ(Form->Editor().SelStart(), 7);
+  EXPECT_EQ(Form->Editor().SelLength(), 3);
+  EXPECT_EQ(Doc().ActivePageObject()->Text(), "hello\r\nworld");
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_EQ(Doc().UndoList().size(), undo);
+}

@@ -1,0 +1,477 @@
+// The page tree: it mirrors the model through every structural step, undo and redo, and turns
+// selection, expansion, renames, moves, drags and deletions into model calls.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <random>
+
+#include "MainFormFixture.h"
+#include "ui/EditorAdapter.h"
+#include "ui/TreeImages.h"
+
+namespace {
+bool TagMenuEnabled(TPageTree& tree) {
+  return tree.TagItem->menuAction()->isEnabled();
+}
+}  // namespace
+
+class PageTreeTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    Create();
+    Form->show();
+    ASSERT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
+  }
+  void Select(int group, int page = -1) { TreeWidget().setCurrentItem(ItemAt(group, page)); }
+  // A drag of the selected item onto target (null: the empty space below the items).
+  bool Drag(QTreeWidgetItem* target, bool ctrl) {
+    Tree().PageTreeStartDrag();
+    bool accepted = Tree().PageTreeDragOver(&TreeWidget(), target, ctrl);
+    if (accepted) Tree().PageTreeDragDrop(&TreeWidget(), target);
+    Tree().PageTreeEndDrag();
+    return accepted;
+  }
+  // The open in-place editor (closed ones linger hidden until deleted).
+  QLineEdit* LabelEditor() {
+    for (QLineEdit* editor : TreeWidget().viewport()->findChildren<QLineEdit*>())
+      if (editor->isVisible()) return editor;
+    return nullptr;
+  }
+  // The delegate commits an edit from the event loop.
+  void Key(QWidget* widget, Qt::Key key) {
+    QTest::keyClick(widget, key);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(PageTreeTest, NewDocumentShowsFourGroupsWithTheFirstOpenAndItsFirstPageSelected) {
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_TRUE(ItemAt(0)->isExpanded());
+  EXPECT_EQ(ItemImage(ItemAt(0)), 1);
+  EXPECT_EQ(ItemImage(ItemAt(0, 0)), PageImageIndex);
+  EXPECT_EQ(TreeWidget().currentItem(), ItemAt(0, 0));
+  EXPECT_EQ(Form->PageTitle->text().toStdString(), "Strana 1");
+  EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "1:1");
+  EXPECT_TRUE(NodesMatch());
+}
+
+// A long random walk of structural steps, undos and redos; after each the tree equals the model.
+TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
+  std::mt19937 random(20261215);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Prompts.Default = TMsgResult::Yes;
+  int steps[22] = {};
+  for (int step = 0; step < 600; ++step) {
+    TAppDocument& doc = Doc();
+    int groups = doc.Groups().Count();
+    // Activate something first, through the tree as the user would.
+    if (groups > 0 && pick(3) == 0) {
+      int g = pick(groups);
+      int pages = doc.Groups().Items(g)->Pages().Count();
+      Select(g, pages > 0 && pick(2) ? pick(pages) : -1);
+    }
+    int action = pick(22);
+    ++steps[action];
+    SCOPED_TRACE("step " + std::to_string(step) + " action " + std::to_string(action));
+    switch (action) {
+      case 0:
+        Tree().TreeAddGroup();
+        break;
+      case 1:
+        Tree().TreeAddItem();
+        break;
+      case 2:
+        Tree().TreeDelete();
+        break;
+      case 3:
+        Tree().TreeMoveUp();
+        break;
+      case 4:
+        Tree().TreeMoveDown();
+        break;
+      case 5:
+        Tree().TreeSetTag(pick(6));
+        break;
+      case 6:
+        Tree().TreeChangeTag();
+        break;
+      case 7:
+      case 8:
+      case 9:
+        Form->EditUndo();
+        break;
+      case 10:
+      case 11:
+        Form->EditRedo();
+        break;
+      case 12:
+        if (TZBDGroup* group = doc.ActiveGroupObject()) {
+          std::string name = "N" + std::to_string(step);
+          doc.ActivePage() >= 0 ? doc.RenamePage(name) : doc.RenameGroup(name);
+        }
+        break;
+      case 13:
+        if (groups > 0) {
+          QTreeWidgetItem* item = ItemAt(pick(groups));
+          item->setExpanded(!item->isExpanded());
+        }
+        break;
+      case 14:
+      case 15:
+        if (groups > 0 && TreeWidget().currentItem()) {
+          QList<QTreeWidgetItem*> items = Tree().AllItems();
+          QTreeWidgetItem* target = pick(8) == 0 ? nullptr : items[pick(items.size())];
+          Drag(target, pick(2) == 0);
+        }
+        break;
+      case 16:
+        Tree().TreeCut();
+        break;
+      case 17:
+        Tree().TreeCopy();
+        break;
+      case 18:
+        Tree().TreePaste();
+        break;
+      case 19:
+        Tree().TreePrevNode();
+        break;
+      case 20:
+        Tree().TreeNextNode();
+        break;
+      case 21:
+        if (groups > 0) Select(pick(groups));
+        break;
+    }
+    ASSERT_EQ(TreePicture(), ModelPicture());
+    ASSERT_TRUE(NodesMatch());
+    ASSERT_TRUE(TreeWidget().updatesEnabled());
+    std::string title = ToModelText(Form->PageTitle->text());
+    TZBDPage* page = doc.ActivePageObject();
+    TZBDGroup* group = doc.ActiveGroupObject();
+    ASSERT_EQ(title, page ? page->Name() : group ? group->Name() : "");
+  }
+  for (int count : steps) EXPECT_GT(count, 0);
+}
+
+TEST_F(PageTreeTest, UndoOfAStructuralStepRestoresImagesAndOpenStates) {
+  Doc().SetActive(1, -1);
+  Doc().TagGroup(2);
+  ItemAt(1)->setExpanded(true);
+  Doc().SetActive(0, -1);
+  Doc().TagGroup(4);
+  ItemAt(0)->setExpanded(false);
+  Tree().TreeMoveDown();
+  EXPECT_EQ(GroupNames(), "Skupina 2,Skupina 1,Skupina 3,Skupina 4");
+  EXPECT_EQ(ItemImage(ItemAt(0)), 5);
+  EXPECT_TRUE(ItemAt(0)->isExpanded());
+  EXPECT_EQ(ItemImage(ItemAt(1)), 8);
+  EXPECT_FALSE(ItemAt(1)->isExpanded());
+  EXPECT_EQ(TreeWidget().currentItem(), ItemAt(1));
+  Form->EditUndo();
+  EXPECT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_TRUE(NodesMatch());
+}
+
+// n: index of the active item, c: its siblings; the colour entries only for a group itself.
+struct TStateCase {
+  const char* Name;
+  int Group, Page;
+  bool NewPage, Tag, Prev, Next, Up, Down;
+};
+
+class EnabledStateTest : public PageTreeTest, public ::testing::WithParamInterface<TStateCase> {};
+
+TEST_P(EnabledStateTest, FollowsTheActiveItem) {
+  const TStateCase& c = GetParam();
+  Doc().SetActive(c.Group, c.Page);
+  TPageTree& t = Tree();
+  auto all = [](std::initializer_list<QAction*> actions, bool expected) {
+    for (QAction* action : actions)
+      EXPECT_EQ(action->isEnabled(), expected) << action->text().toStdString();
+  };
+  all({t.NewGroupItem, t.NewGroupItem2}, true);
+  all({t.NewPageItem, t.NewPageItem2, t.RenameItem, t.RenameItem2, t.DeleteItem2, t.DeleteItem4},
+      c.NewPage);
+  EXPECT_EQ(TagMenuEnabled(t), c.Tag);
+  EXPECT_EQ(t.TagItem2->menuAction()->isEnabled(), c.Tag);
+  EXPECT_EQ(t.ChangeTagAction->isEnabled(), c.Tag);
+  all({t.PrevNodeItem, t.PrevNodeItem2}, c.Prev);
+  all({t.NextNodeItem, t.nextNodeItem2}, c.Next);
+  all({t.MoveUpItem, t.MoveUpItem2}, c.Up);
+  all({t.MoveDownItem, t.MoveDownItem2}, c.Down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnabledStateTest,
+    ::testing::Values(TStateCase{"Nothing", -1, -1, false, false, false, false, false, false},
+                      TStateCase{"FirstGroup", 0, -1, true, true, false, true, false, true},
+                      TStateCase{"MiddleGroup", 2, -1, true, true, true, true, true, true},
+                      TStateCase{"LastGroup", 3, -1, true, true, true, false, true, false},
+                      TStateCase{"FirstPage", 1, 0, true, false, false, true, false, true},
+                      TStateCase{"LastPage", 1, 3, true, false, true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PageTreeTest, ActiveGroupsColourIsTickedInAllThreeSubmenus) {
+  Doc().SetActive(2, -1);
+  Tree().TreeSetTag(4);
+  for (auto& entries : Tree().TagEntries)
+    for (int tag = 0; tag < TagCount; ++tag) EXPECT_EQ(entries[tag]->isChecked(), tag == 4);
+  // The colour button cycles and wraps from cyan to yellow.
+  Tree().TreeChangeTag();
+  EXPECT_EQ(Doc().Groups().Items(2)->Tag(), 5);
+  Tree().TreeChangeTag();
+  EXPECT_EQ(Doc().Groups().Items(2)->Tag(), 0);
+  EXPECT_EQ(ItemImage(ItemAt(2)), 0);
+  EXPECT_TRUE(Tree().TagEntries[2][0]->isChecked());
+  // On a page it does nothing.
+  Doc().SetActive(0, 1);
+  Tree().TreeChangeTag();
+  EXPECT_EQ(Doc().Groups().Items(0)->Tag(), 0);
+}
+
+TEST_F(PageTreeTest, PreviousAndNextGoByAbsolutePositionAndOpenAClosedGroup) {
+  Doc().DeletePage();  // Skupina 1 keeps three pages
+  ItemAt(0)->setExpanded(false);
+  ASSERT_FALSE(Doc().Groups().Items(0)->Expanded());
+  Select(1);
+  Tree().PrevNodeItem->trigger();
+  EXPECT_EQ(Doc().ActiveGroup(), 0);
+  EXPECT_EQ(Doc().ActivePage(), 2);
+  EXPECT_TRUE(Doc().Groups().Items(0)->Expanded());
+  EXPECT_TRUE(ItemAt(0)->isExpanded());
+  // The entry follows the sibling position (last page: disabled); the step goes by position.
+  EXPECT_FALSE(Tree().NextNodeItem->isEnabled());
+  Tree().TreeNextNode();
+  EXPECT_EQ(Doc().ActiveGroup(), 1);
+  EXPECT_EQ(Doc().ActivePage(), -1);
+  Select(0, 0);
+  EXPECT_FALSE(Tree().PrevNodeItem->isEnabled());
+  Tree().TreePrevNode();
+  EXPECT_EQ(Doc().ActivePage(), -1);  // the step goes by position: the group itself
+  EXPECT_EQ(TreePicture(), ModelPicture());
+}
+
+// ---- Drag and drop ----
+
+struct TPageDragCase {
+  const char* Name;
+  int From;
+  int OntoPage;  // -1: the group's item
+  bool Ctrl;
+  const char* Expected;
+};
+
+class PageDragTest : public PageTreeTest, public ::testing::WithParamInterface<TPageDragCase> {};
+
+TEST_P(PageDragTest, PlacesThePageAfterTheTargetAndCtrlCopies) {
+  const TPageDragCase& c = GetParam();
+  for (int p = 0; p < 4; ++p) {
+    Doc().SetActive(0, p);
+    Doc().RenamePage(std::string(1, static_cast<char>('A' + p)));
+  }
+  Select(0, c.From);
+  EXPECT_TRUE(Drag(ItemAt(0, c.OntoPage), c.Ctrl));
+  EXPECT_EQ(PageNames(0), c.Expected);
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_EQ(Doc().UndoName(), c.Ctrl ? "Duplikace stránky" : "Přetažení stránky");
+  Form->EditUndo();
+  EXPECT_EQ(PageNames(0), "A,B,C,D");
+  EXPECT_EQ(TreePicture(), ModelPicture());
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PageDragTest,
+                         ::testing::Values(TPageDragCase{"AOntoC", 0, 2, false, "B,C,A,D"},
+                                           TPageDragCase{"DOntoB", 3, 1, false, "A,B,D,C"},
+                                           TPageDragCase{"DOntoGroup", 3, -1, false, "D,A,B,C"},
+                                           TPageDragCase{"CopyBOntoC", 1, 2, true, "A,B,C,B,D"},
+                                           TPageDragCase{"CopyAOntoC", 0, 2, true, "A,B,C,A,D"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PageTreeTest, GroupsDropAfterTheTargetOrAtTheEnd) {
+  Select(2);
+  EXPECT_TRUE(Drag(ItemAt(0), false));
+  EXPECT_EQ(GroupNames(), "Skupina 1,Skupina 3,Skupina 2,Skupina 4");
+  Select(0);
+  EXPECT_TRUE(Drag(nullptr, false));
+  EXPECT_EQ(GroupNames(), "Skupina 3,Skupina 2,Skupina 4,Skupina 1");
+  Select(3);
+  EXPECT_TRUE(Drag(nullptr, false));
+  EXPECT_EQ(GroupNames(), "Skupina 3,Skupina 2,Skupina 4,Skupina 1");
+  Select(1);
+  EXPECT_TRUE(Drag(ItemAt(2), true));
+  EXPECT_EQ(GroupNames(), "Skupina 3,Skupina 2,Skupina 4,Skupina 2,Skupina 1");
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_TRUE(NodesMatch());
+}
+
+TEST_F(PageTreeTest, RefusedTargetsChangeNothing) {
+  std::string before = ModelPicture();
+  struct {
+    const char* Name;
+    int Group, Page;              // dragged item
+    int TargetGroup, TargetPage;  // -2: empty space
+  } cases[] = {{"group onto a page", 1, -1, 0, 2},
+               {"group onto itself", 1, -1, 1, -1},
+               {"page onto itself", 0, 1, 0, 1},
+               {"page onto empty space", 0, 1, -2, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(c.Group, c.Page);
+    std::string selected = ModelPicture();
+    QTreeWidgetItem* target = c.TargetGroup == -2 ? nullptr : ItemAt(c.TargetGroup, c.TargetPage);
+    EXPECT_FALSE(Drag(target, false));
+    EXPECT_FALSE(Drag(target, true));
+    EXPECT_EQ(ModelPicture(), selected);
+  }
+  EXPECT_FALSE(Doc().CanUndo());
+  // A drag from elsewhere is refused too.
+  Select(0, 1);
+  Tree().PageTreeStartDrag();
+  EXPECT_FALSE(Tree().PageTreeDragOver(nullptr, ItemAt(1), false));
+  Tree().PageTreeEndDrag();
+  (void)before;
+}
+
+TEST_F(PageTreeTest, APageOverAClosedGroupOpensItEvenWithoutADrop) {
+  ASSERT_FALSE(ItemAt(1)->isExpanded());
+  Select(0, 0);
+  Tree().PageTreeStartDrag();
+  EXPECT_TRUE(Tree().PageTreeDragOver(&TreeWidget(), ItemAt(1), false));
+  Tree().PageTreeEndDrag();
+  EXPECT_TRUE(Doc().Groups().Items(1)->Expanded());
+  EXPECT_TRUE(ItemAt(1)->isExpanded());
+  EXPECT_EQ(ItemImage(ItemAt(1)), 1);
+  EXPECT_EQ(PageNames(0), "Strana 1,Strana 2,Strana 3,Strana 4");
+}
+
+// ---- In-place rename and the Delete key ----
+
+TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
+  Select(1);
+  Tree().RenameItem->trigger();
+  QLineEdit* editor = LabelEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("Úkoly"));
+  Key(editor, Qt::Key_Return);
+  EXPECT_EQ(Doc().Groups().Items(1)->Name(), ToModelText(QStringLiteral("Úkoly")));
+  EXPECT_EQ(ItemAt(1)->text(0), QStringLiteral("Úkoly"));
+  EXPECT_EQ(Form->PageTitle->text(), QStringLiteral("Úkoly"));
+  EXPECT_EQ(Doc().UndoName(), "Přejmenování skupiny");
+
+  Select(1, 2);
+  Tree().TreeRename();
+  editor = LabelEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("zahozeno");
+  Key(editor, Qt::Key_Escape);
+  EXPECT_EQ(Doc().Groups().Items(1)->Pages().Items(2)->Name(), "Strana 3xxx");
+  EXPECT_EQ(ItemAt(1, 2)->text(0), "Strana 3xxx");
+  EXPECT_EQ(Doc().UndoName(), "Přejmenování skupiny");
+
+  Form->EditUndo();
+  EXPECT_EQ(ItemAt(1)->text(0), "Skupina 2");
+}
+
+TEST_F(PageTreeTest, NewGroupAndNewPageStartEditingTheirLabels) {
+  Select(0, 1);
+  Tree().NewPageItem->trigger();
+  ASSERT_NE(LabelEditor(), nullptr);
+  EXPECT_EQ(LabelEditor()->text(), QStringLiteral("Nová stránka"));
+  Key(LabelEditor(), Qt::Key_Escape);
+  EXPECT_EQ(PageNames(0), ToModelText("Strana 1,Strana 2,Nová stránka,Strana 3,Strana 4"));
+  Tree().NewGroupItem->trigger();
+  ASSERT_NE(LabelEditor(), nullptr);
+  LabelEditor()->setText("Nápady");
+  Key(LabelEditor(), Qt::Key_Return);
+  EXPECT_EQ(GroupNames(), ToModelText("Skupina 1,Nápady,Skupina 2,Skupina 3,Skupina 4"));
+}
+
+TEST_F(PageTreeTest, DeleteKeyEditsALabelBeingEditedAndDeletesOtherwise) {
+  Prompts.Default = TMsgResult::Yes;
+  Select(0, 0);
+  Tree().TreeRename();
+  QLineEdit* editor = LabelEditor();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Home);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(editor->text().toStdString(), "trana 1");
+  EXPECT_EQ(PageNames(0), "Strana 1,Strana 2,Strana 3,Strana 4");
+  Key(editor, Qt::Key_Escape);
+  EXPECT_TRUE(Prompts.Asked.empty());
+
+  TreeWidget().setFocus();
+  QTest::keyClick(&TreeWidget(), Qt::Key_Delete);
+  ASSERT_EQ(Prompts.Asked.size(), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Text, "Opravdu chcete smazat stránku \"Strana 1\"?");
+  EXPECT_EQ(PageNames(0), "Strana 2,Strana 3,Strana 4");
+  EXPECT_EQ(TreeWidget().currentItem(), ItemAt(0, 0));
+  EXPECT_EQ(TreePicture(), ModelPicture());
+}
+
+// ---- Context menus, editor and caret ----
+
+TEST_F(PageTreeTest, RightClickChoosesTheMenuByPlaceAndActivatesTheItem) {
+  QTreeWidgetItem* item = ItemAt(2);
+  QRect row = TreeWidget().visualItemRect(item);
+  QTest::mouseClick(TreeWidget().viewport(), Qt::RightButton, {},
+                    row.center() - QPoint(row.width() / 2 - 30, 0));
+  EXPECT_EQ(Tree().ContextMenu(), Tree().PageTreePopup);
+  EXPECT_EQ(Doc().ActiveGroup(), 2);
+  EXPECT_EQ(Doc().ActivePage(), -1);
+  QPoint below(10, TreeWidget().visualItemRect(ItemAt(3)).bottom() + 40);
+  QTest::mouseClick(TreeWidget().viewport(), Qt::RightButton, {}, below);
+  EXPECT_EQ(Tree().ContextMenu(), Form->ViewPopup);
+  QTest::mouseClick(TreeWidget().viewport(), Qt::RightButton, {},
+                    QPoint(row.right() - 2, row.center().y()));
+  EXPECT_EQ(Tree().ContextMenu(), Form->ViewPopup);
+  EXPECT_EQ(Doc().ActiveGroup(), 2);
+}
+
+TEST_F(PageTreeTest, EditorShowsTheActiveItemAndTheCaretPanelFollowsTheModel) {
+  Doc().InsertText(0, 0, "ab\r\ncd");
+  EXPECT_EQ(Form->Editor().Text(), "ab\r\ncd");
+  TZBDPage* page = Doc().ActivePageObject();
+  page->SetSelStart(5);
+  EXPECT_EQ(Form->Editor().SelStart(), 5);
+  EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "2:2");
+  // Another item and back: the remembered selection returns.
+  Select(1);
+  EXPECT_EQ(Form->Editor().Text(), "");
+  Select(0, 0);
+  EXPECT_EQ(Form->Editor().SelStart(), 5);
+  // Nothing active: an empty, disabled editor and no title.
+  Doc().SetActive(-1, -1);
+  EXPECT_FALSE(Form->PageText->isEnabled());
+  EXPECT_EQ(Form->Editor().Text(), "");
+  EXPECT_TRUE(Form->PageTitle->text().isEmpty());
+  EXPECT_EQ(TreeWidget().selectedItems().size(), 0);
+}
+
+TEST_F(PageTreeTest, PushEditorSelectionStoresTheSelectionSilently) {
+  Doc().InsertText(0, 0, "hello world");
+  Form->Editor().SetSelection(6, 5);
+  Form->PushEditorSelection();
+  TZBDPage* page = Doc().ActivePageObject();
+  EXPECT_EQ(page->SelStart(), 6);
+  EXPECT_EQ(page->SelLength(), 5);
+  EXPECT_EQ(page->Listener(), static_cast<IZBDPageListener*>(Form.get()));
+  EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "1:7");
+}
+
+TEST_F(PageTreeTest, RebuildWithLowIconsKeepsItemsLinked) {
+  Form->Settings().SetBool("LowIcons", true);
+  Form->RebuildTree();
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_TRUE(NodesMatch());
+  QList<QIcon> low = MakeTreeImages(true);
+  EXPECT_EQ(ItemAt(0)->icon(0).pixmap(16, 16).toImage(), low[1].pixmap(16, 16).toImage());
+  Select(1);
+  Tree().TreeMoveUp();
+  Doc().RenameGroup("Moved");
+  EXPECT_EQ(ItemAt(0)->text(0), "Moved");
+  EXPECT_EQ(TreePicture(), ModelPicture());
+}

@@ -1,0 +1,872 @@
+#include "AppMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "AboutDlg.h"
+#include "EditorAdapter.h"
+#include "FileDialogs.h"
+#include "PageTree.h"
+#include "Tahoma.h"
+#include "TrayLink.h"
+#include "platform/QtServices.h"
+#include "settings/FormSettings.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+constexpr const char* AppName = "Zabo";
+constexpr const char* AppVersion = "1.90";
+constexpr const char* WebPath = "/php/redirect.php?what=zabo&version=1.90";
+const QString Copyright = QStringLiteral("Copyright © 2002–2026 Vantorel");
+
+QString WebAddress() {
+  return QStringLiteral("http://%1/").arg(ZABO_WEB_HOST);
+}
+
+QString EmailAddress() {
+  QString host = QStringLiteral(ZABO_WEB_HOST);
+  if (host.startsWith("www.")) host = host.mid(4);
+  return "zabo@" + host;
+}
+
+// "short|long": the short part is the tooltip, the long part goes to the status bar.
+QAction* AddCommand(QMenu* menu, const QString& caption, const QString& hint,
+                    const QKeySequence& shortcut = {}) {
+  auto* action = menu->addAction(caption);
+  action->setToolTip(hint.section('|', 0, 0));
+  action->setStatusTip(hint.contains('|') ? hint.section('|', 1) : hint);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+}
+
+bool FileExists(const std::string& path) {
+  return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and tear-down
+
+TMainForm::TMainForm(const TMainFormContext& context, QWidget* parent)
+    : QMainWindow(parent), FContext(context) {
+  setObjectName("MainForm");
+  setFont(QFont("Tahoma", 8));
+  resize(701, 388);
+  setWindowTitle(QString::fromUtf8(UntitledFileName));
+  if (!FContext.Prompts) {
+    FOwnPrompts = std::make_unique<TQtPrompts>(this);
+    FContext.Prompts = FOwnPrompts.get();
+  }
+  if (!FContext.Clipboard) {
+    FOwnClipboard = std::make_unique<TQtClipboard>();
+    FContext.Clipboard = FOwnClipboard.get();
+  }
+  if (!FContext.Ticks) {
+    FOwnTicks = std::make_unique<TQtTicks>();
+    FContext.Ticks = FOwnTicks.get();
+  }
+  if (!FContext.FileDialogs) {
+    FOwnFileDialogs = std::make_unique<TQtFileDialogs>(this);
+    FContext.FileDialogs = FOwnFileDialogs.get();
+  }
+  if (!FContext.Shell) {
+    FOwnShell = std::make_unique<TQtShell>();
+    FContext.Shell = FOwnShell.get();
+  }
+  // The store loads before the window's own set-up, which already reads its values.
+  FSettings = CreateMainFormStore(*FContext.Registry);
+  FSettings->LoadSettings();
+  CreateControls();
+  CreateMenus();
+  FormCreate();
+}
+
+void TMainForm::CreateControls() {
+  Splitter = new QSplitter(Qt::Horizontal, this);
+  Splitter->setObjectName("Splitter");
+  Splitter->setHandleWidth(2);
+  Splitter->setChildrenCollapsible(false);
+  setCentralWidget(Splitter);
+
+  FRightPane = new QWidget(Splitter);
+  auto* right = new QVBoxLayout(FRightPane);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(0);
+  TopPanel = new QFrame(FRightPane);
+  TopPanel->setObjectName("TopPanel");
+  TopPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  TopPanel->setFixedHeight(29);
+  TopPanel->setAutoFillBackground(true);
+  QPalette black = TopPanel->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  TopPanel->setPalette(black);
+  auto* titleLayout = new QHBoxLayout(TopPanel);
+  titleLayout->setContentsMargins(6, 0, 6, 0);
+  PageTitle = new QLabel(TopPanel);
+  PageTitle->setObjectName("PageTitle");
+  PageTitle->setFont(QFont("Tahoma", 14));
+  QPalette white = PageTitle->palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  PageTitle->setPalette(white);
+  titleLayout->addWidget(PageTitle);
+  right->addWidget(TopPanel);
+
+  PageText = new TPageTextEdit(FRightPane);
+  PageText->setObjectName("PageText");
+  QFont mono("Courier New");
+  mono.setStyleHint(QFont::Monospace);
+  mono.setPixelSize(13);
+  PageText->setFont(mono);
+  // Typing is mirrored into the model by the editor's own handling; until then the control only
+  // shows the active item, so it can never differ from the model.
+  PageText->setReadOnly(true);
+  PageText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  right->addWidget(PageText, 1);
+  FEditor = std::make_unique<TEditorAdapter>(PageText);
+  PageText->OnKeyUp = [this](QKeyEvent*) { PushEditorSelection(); };
+  PageText->OnMouseUp = [this](QMouseEvent*) { PushEditorSelection(); };
+
+  static const int widths[4] = {60, 20, 70, 50};
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusPanels[i]->setMinimumWidth(widths[i]);
+    if (i < 3) {
+      StatusPanels[i]->setFixedWidth(widths[i]);
+      StatusPanels[i]->setAlignment(Qt::AlignCenter);
+    }
+    statusBar()->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
+  }
+  statusBar()->setObjectName("StatusBar");
+  StatusPanels[0]->setText("1:1");
+  StatusPanels[2]->setText(QStringLiteral("Vkládání"));
+}
+
+void TMainForm::CreateMenus() {
+  FileMenu = menuBar()->addMenu("&Soubor");
+  NewItem = AddCommand(FileMenu, "&Nový", "Nový|Vytvoří nový dokument.", QKeySequence::New);
+  OpenItem = AddCommand(FileMenu, "&Otevřít...", "Otevřít|Otevře stávající dokument.",
+                        Qt::CTRL | Qt::Key_O);
+  RecentFilesItem = FileMenu->addMenu("&Poslední soubory");
+  FileMenu->addSeparator();
+  SaveItem =
+      AddCommand(FileMenu, "&Uložit", "Uložit|Uloží aktivní dokument.", Qt::CTRL | Qt::Key_S);
+  SaveAsItem = AddCommand(FileMenu, "Uložit &jako...",
+                          "Uložit jako|Uloží aktivní dokument pod jiným jménem.");
+  FileMenu->addSeparator();
+  PrintItem =
+      AddCommand(FileMenu, "&Tisk...", "Tisk|Vytiskne aktivní dokument.", Qt::CTRL | Qt::Key_P);
+  PrintSetupItem =
+      AddCommand(FileMenu, "&Nastavení tisku...", "Nastavení tisku|Nastaví parametry tiskárny.");
+  // Printing arrives with its own dialogs.
+  PrintItem->setEnabled(false);
+  PrintSetupItem->setEnabled(false);
+  FileMenu->addSeparator();
+  QuitItem = AddCommand(FileMenu, "&Konec", "Konec|Ukončí aplikaci.", Qt::CTRL | Qt::Key_Q);
+  connect(NewItem, &QAction::triggered, this, [this] { FileNew(); });
+  connect(OpenItem, &QAction::triggered, this, [this] { FileOpen(); });
+  connect(SaveItem, &QAction::triggered, this, [this] { FileSave(); });
+  connect(SaveAsItem, &QAction::triggered, this, [this] { FileSaveAs(); });
+  connect(QuitItem, &QAction::triggered, this, [this] { FileQuit(); });
+
+  EditMenu = menuBar()->addMenu("Úpr&avy");
+  UndoItem =
+      AddCommand(EditMenu, "&Zpět", "Zpět|Obnoví stav před poslední akcí.", Qt::CTRL | Qt::Key_Z);
+  RedoItem = AddCommand(EditMenu, "Zn&ovu", "Znovu|Znovu provede akci vrácenou zpět.",
+                        Qt::CTRL | Qt::Key_R);
+  connect(UndoItem, &QAction::triggered, this, [this] { EditUndo(); });
+  connect(RedoItem, &QAction::triggered, this, [this] { EditRedo(); });
+  connect(EditMenu, &QMenu::aboutToShow, this, [this] { UpdateHistoryCommands(); });
+
+  ViewMenu = menuBar()->addMenu("&Zobrazit");
+  AlwaysOnTopItem = ViewMenu->addAction("&Vždy navrchu");
+  AlwaysOnTopItem->setCheckable(true);
+  connect(AlwaysOnTopItem, &QAction::triggered, this, [this](bool on) { SetAlwaysOnTop(on); });
+  ViewPopup = new QMenu(this);
+  ViewPopup->setObjectName("ViewPopup");
+  ViewPopup->addAction(AlwaysOnTopItem);
+}
+
+void TMainForm::BindSettings() {
+  SettingsStore& store = *FSettings;
+  store.BindInt(
+      "PageTree.Width", [this] { return FTree->PageTree->width(); },
+      [this](std::int32_t width) {
+        if (width > 0) Splitter->setSizes({width, std::max(1, this->width() - width)});
+      });
+  store.BindPlacement([this] {
+    TWindowPlacement placement;
+    QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    placement.NormalBounds = {normal.left(), normal.top(), normal.width(), normal.height()};
+    placement.State = isMaximized()   ? TWindowState::Maximized
+                      : isMinimized() ? TWindowState::Minimized
+                                      : TWindowState::Normal;
+    QRect screen = this->screen()->geometry();
+    placement.ScreenWidth = screen.width();
+    placement.ScreenHeight = screen.height();
+    return placement;
+  });
+  QRect screen = this->screen()->geometry();
+  TRect current{x(), y(), width(), height()};
+  TRestoredPlacement placed =
+      RestorePlacement(store.StoredPlacement(), screen.width(), screen.height(), current, false);
+  setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
+  if (placed.State == TWindowState::Maximized) setWindowState(Qt::WindowMaximized);
+  if (placed.State == TWindowState::Minimized) setWindowState(Qt::WindowMinimized);
+  store.OnRecentMenuChanged = [this] { RebuildRecentMenu(); };
+  RebuildRecentMenu();
+}
+
+void TMainForm::FormCreate() {
+  // 1. Always on top.
+  if (FSettings->GetBool("AlwaysOnTop")) SetAlwaysOnTop(true);
+  // 2. Every model object made from now on reports to this window.
+  DefaultDocumentListener = this;
+  DefaultPageListener = this;
+  DefaultPagesListener = this;
+  DefaultGroupListener = this;
+  DefaultGroupsListener = this;
+  // 3, 4. ZaboTray, looked for once.
+  TrayFound = FContext.TrayLink && FContext.TrayLink->FindTray();
+  TrayProgramPath = (QCoreApplication::applicationDirPath() + "/zabotray").toStdString();
+  // 6. The document and the tree that shows it.
+  TServices services;
+  services.Prompts = FContext.Prompts;
+  services.Clipboard = FContext.Clipboard;
+  services.Settings = FSettings.get();
+  services.Ticks = FContext.Ticks;
+  FDocument = std::make_unique<TAppDocument>(services);
+  FTree = new TPageTree(FDocument.get(), FSettings.get(), this);
+  FTree->ViewPopup = ViewPopup;
+  FTree->OnError = [this](const std::exception& error) { ShowError(error); };
+  connect(FTree, &TPageTree::EditorFocusRequested, this, [this] {
+    if (PageText->isEnabled()) PageText->setFocus();
+  });
+  Splitter->insertWidget(0, FTree->PageTree);
+  Splitter->setStretchFactor(0, 0);
+  Splitter->setStretchFactor(1, 1);
+  Splitter->setSizes({200, std::max(1, width() - 200)});
+  menuBar()->addMenu(FTree->TreeMenu);
+
+  SettingsMenu = menuBar()->addMenu("&Nastavení");
+  FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
+  OptionsItem = SettingsMenu->addAction("&Možnosti...");
+  // Their dialogs come with the settings and associations windows.
+  FileAssocItem->setEnabled(false);
+  OptionsItem->setEnabled(false);
+
+  HelpMenu = menuBar()->addMenu("Nápo&věda");
+  ManualItem = AddCommand(HelpMenu, "&Manuál", "Maunál|Zobrazí manuál Zabou.", Qt::Key_F1);
+  WWWItem =
+      AddCommand(HelpMenu, "&WWW stránky Zabou",
+                 "&WWW stránky Zabou|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
+  HelpMenu->addSeparator();
+  AboutItem = AddCommand(HelpMenu, "&O aplikaci...", "Info|Zobrazí informace o aplikaci.");
+  connect(ManualItem, &QAction::triggered, this, [this] { Manual(); });
+  connect(WWWItem, &QAction::triggered, this, [this] { HelpWWW(); });
+  connect(AboutItem, &QAction::triggered, this, [this] { HelpAbout(); });
+
+  // Window-wide keys: F11 brings the tree, F12 the editor.
+  auto* f11 = new QShortcut(Qt::Key_F11, this);
+  connect(f11, &QShortcut::activated, this, [this] {
+    FTree->PageTree->show();
+    FTree->PageTree->setFocus();
+  });
+  auto* f12 = new QShortcut(Qt::Key_F12, this);
+  connect(f12, &QShortcut::activated, this, [this] {
+    if (PageText->isEnabled()) PageText->setFocus();
+  });
+
+  BindSettings();
+  LoadEditorFromActive();
+  ShowActiveTitle();
+  // 8. The start-up document; its failure is shown and the set-up goes on.
+  OpenStartupDocument();
+  // 13.
+  FixFormFont(this);
+  UpdateHistoryCommands();
+}
+
+TMainForm::~TMainForm() {
+  // The document goes first: its groups announce their deletion to the tree, which still exists.
+  FDocument.reset();
+  FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
+  try {
+    FSettings->SaveSettings();
+  } catch (const std::exception&) {
+    // The settings file could not be written; the program is ending and nothing can be asked.
+  }
+  if (DefaultDocumentListener == this) DefaultDocumentListener = nullptr;
+  if (DefaultPageListener == this) DefaultPageListener = nullptr;
+  if (DefaultPagesListener == this) DefaultPagesListener = nullptr;
+  if (DefaultGroupListener == this) DefaultGroupListener = nullptr;
+  if (DefaultGroupsListener == this) DefaultGroupsListener = nullptr;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (AskSaveChanges(FDocument->FileName()))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  AlwaysOnTopItem->setChecked(AlwaysOnTop());
+  Splitter->setHandleWidth(FTree->PageTree->isVisible() ? 2 : 0);
+}
+
+bool TMainForm::event(QEvent* event) {
+  // Hints of menu entries reach the fourth status panel instead of replacing the whole bar.
+  if (event->type() == QEvent::StatusTip) {
+    ShowLongHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TMainForm::ShowLongHint(const QString& hint) {
+  StatusPanels[3]->setText(hint.contains('|') ? hint.section('|', 1) : hint);
+}
+
+template <class Step>
+bool TMainForm::Guarded(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    ShowError(error);
+    return false;
+  }
+}
+
+void TMainForm::ShowError(const std::exception& error) {
+  FContext.Prompts->MessageBox(error.what(), AppName, TMsgIcon::Error, TMsgButtons::Ok);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and file commands
+
+void TMainForm::OpenStartupDocument() {
+  if (!FContext.Arguments.isEmpty()) {
+    if (FContext.Arguments.first() == "-zabotrayoptions") return;
+    Guarded([&] { OpenFileSteps(FContext.Arguments.first().toStdString(), true); });
+    return;
+  }
+  switch (FSettings->GetInt("Startup")) {
+    case 0:
+      FileNew();
+      break;
+    case 1:
+      FileNew();
+      FileOpen();
+      break;
+    case 2: {
+      std::string recent = FSettings->RecentFile(0);
+      if (FileExists(recent))
+        Guarded([&] { OpenFileSteps(recent, true); });
+      else
+        FileNew();
+      break;
+    }
+    case 3: {
+      std::string file = FSettings->GetString("StartupFile");
+      if (FileExists(file))
+        Guarded([&] { OpenFileSteps(file, true); });
+      else
+        FileNew();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
+  FDocument->SetFileName(path);
+  try {
+    FDocument->LoadDocument();
+  } catch (...) {
+    // What was read so far is not that file: a later Save must ask for a name instead of
+    // writing the fragment over it.
+    FDocument->SetHasFile(false);
+    throw;
+  }
+  if (addRecent) AddRecentFile(FDocument->FileName());
+  UpdateCaption();
+  if (QTreeWidgetItem* item = FTree->PageTree->currentItem())
+    FTree->PageTree->scrollToItem(item, QAbstractItemView::PositionAtTop);
+  if (PageText->isEnabled()) PageText->setFocus();
+  FDocument->SetModified(false);
+  FDocument->SetHasFile(true);
+}
+
+void TMainForm::SetDialogFolders(const std::string& path) {
+  QString folder = QString::fromStdString(DirectoryOf(path));
+  FSettings->SetPropertyValue("OpenDlg.InitialDir", folder.toStdString());
+  FSettings->SetPropertyValue("SaveDlg.InitialDir", folder.toStdString());
+}
+
+bool TMainForm::AskSaveChanges(const std::string& name) {
+  if (!FDocument->Modified()) return true;
+  TMsgResult answer =
+      FContext.Prompts->MessageBox("Uložit změny v souboru \"" + name + "\"?", AppName,
+                                   TMsgIcon::Question, TMsgButtons::YesNoCancel);
+  if (answer == TMsgResult::Cancel) return false;
+  if (answer == TMsgResult::Yes) return Guarded([&] { SaveSteps(); });
+  return true;
+}
+
+void TMainForm::FileNew() {
+  if (!AskSaveChanges(FDocument->FileName())) return;
+  Guarded([&] {
+    FDocument->SetFileName(UntitledFileName);
+    FDocument->NewDocument();
+    UpdateCaption();
+    FDocument->SetModified(false);
+    FDocument->SetHasFile(false);
+  });
+}
+
+void TMainForm::FileOpen() {
+  if (!AskSaveChanges(FDocument->FileName())) return;
+  TFileDialogRequest request;
+  request.InitialDir =
+      QString::fromStdString(SettingToString(FSettings->PropertyValue("OpenDlg.InitialDir")));
+  request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
+  request.FilterIndex = SettingToInt(FSettings->PropertyValue("OpenDlg.FilterIndex"));
+  std::optional<TFileDialogChoice> choice = FContext.FileDialogs->OpenFile(request);
+  if (!choice) return;
+  FSettings->SetPropertyValue("OpenDlg.FilterIndex",
+                              static_cast<std::int32_t>(choice->FilterIndex));
+  std::string path = choice->Path.toStdString();
+  Guarded([&] {
+    OpenFileSteps(path, true);
+    SetDialogFolders(path);
+  });
+}
+
+void TMainForm::PFormSettingsMRUClick(const std::string& path) {
+  if (!AskSaveChanges(FDocument->FileName())) return;
+  Guarded([&] { OpenFileSteps(path, false); });
+}
+
+void TMainForm::SaveSteps() {
+  if (!FDocument->HasFile()) {
+    SaveAsSteps();
+    return;
+  }
+  FDocument->SaveDocument();
+  FDocument->SetModified(false);
+  FDocument->SetHasFile(true);
+}
+
+void TMainForm::SaveAsSteps() {
+  TFileDialogRequest request;
+  request.InitialDir =
+      QString::fromStdString(SettingToString(FSettings->PropertyValue("SaveDlg.InitialDir")));
+  request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
+  request.FilterIndex = SettingToInt(FSettings->PropertyValue("SaveDlg.FilterIndex"));
+  std::optional<TFileDialogChoice> choice = FContext.FileDialogs->SaveFile(request);
+  if (!choice) return;
+  FSettings->SetPropertyValue("SaveDlg.FilterIndex",
+                              static_cast<std::int32_t>(choice->FilterIndex));
+  std::string path = WithDefaultExt(choice->Path, DocumentDefaultExt).toStdString();
+  FDocument->SetFileName(path);
+  FDocument->SaveDocument();
+  AddRecentFile(FDocument->FileName());
+  UpdateCaption();
+  FDocument->SetModified(false);
+  FDocument->SetHasFile(true);
+  SetDialogFolders(path);
+}
+
+void TMainForm::FileSave() {
+  Guarded([&] { SaveSteps(); });
+}
+
+void TMainForm::FileSaveAs() {
+  Guarded([&] { SaveAsSteps(); });
+}
+
+void TMainForm::FileQuit() {
+  close();
+}
+
+void TMainForm::UpdateCaption() {
+  QString title = QString::fromStdString(FDocument->DisplayName()) + " - " + AppName;
+  setWindowTitle(title);
+  QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TMainForm::AddRecentFile(const std::string& path) {
+  FSettings->AddRecent(path);
+  if (!TrayFound) return;
+  std::vector<std::string> files;
+  for (const std::string& file : FSettings->RecentFiles())
+    if (!file.empty()) files.push_back(file);
+  FContext.TrayLink->SendRecentFiles(files);
+}
+
+void TMainForm::RebuildRecentMenu() {
+  RecentFilesItem->clear();
+  for (const TRecentMenuEntry& entry : FSettings->RecentMenu()) {
+    QAction* action = RecentFilesItem->addAction(QString::fromStdString(entry.Caption));
+    std::string path = entry.Path;
+    connect(action, &QAction::triggered, this, [this, path] { PFormSettingsMRUClick(path); });
+  }
+  RecentFilesItem->setEnabled(!FSettings->RecentMenu().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit and help commands
+
+void TMainForm::EditUndo() {
+  Guarded([&] {
+    if (FDocument->CanUndo()) FDocument->Undo();
+  });
+  UpdateHistoryCommands();
+}
+
+void TMainForm::EditRedo() {
+  Guarded([&] {
+    if (FDocument->CanRedo()) {
+      FDocument->Redo();
+      FDocument->SetModified(true);
+    }
+  });
+  UpdateHistoryCommands();
+}
+
+void TMainForm::UpdateHistoryCommands() {
+  FHistoryUpdatePending = false;
+  if (!FDocument) return;
+  bool canUndo = FDocument->CanUndo();
+  UndoItem->setEnabled(canUndo);
+  UndoItem->setText(canUndo ? "&Zpět: " + QString::fromStdString(FDocument->UndoName()) : "&Zpět");
+  bool canRedo = FDocument->CanRedo();
+  RedoItem->setEnabled(canRedo);
+  RedoItem->setText(canRedo ? "Zn&ovu: " + QString::fromStdString(FDocument->RedoName())
+                            : "Zn&ovu");
+}
+
+// Many notifications arrive per step; the entries are brought up to date once, when the
+// event loop is idle again.
+void TMainForm::ScheduleHistoryUpdate() {
+  if (FHistoryUpdatePending) return;
+  FHistoryUpdatePending = true;
+  QTimer::singleShot(0, this, [this] { UpdateHistoryCommands(); });
+}
+
+void TMainForm::Manual() {
+  FContext.Shell->OpenFile(
+      (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+}
+
+void TMainForm::HelpWWW() {
+  FContext.Shell->OpenUrl(std::string("http://") + ZABO_WEB_HOST + WebPath);
+}
+
+void TMainForm::HelpAbout() {
+  TAboutInfo info{AppName, AppVersion, Copyright, WebAddress(), EmailAddress(), QString()};
+  IShell* shell = FContext.Shell;
+  ShowAboutBox(this, info,
+               [shell](const QUrl& url) { shell->OpenUrl(url.toString().toStdString()); });
+}
+
+bool TMainForm::AlwaysOnTop() const {
+  return windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+void TMainForm::SetAlwaysOnTop(bool on) {
+  bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  // Changing the flags hides a shown window.
+  if (visible) show();
+  AlwaysOnTopItem->setChecked(on);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor and title
+
+bool TMainForm::IsActiveItem(const TZBDGroup* group) const {
+  return FDocument && FDocument->ActivePage() == -1 && group == FDocument->ActiveGroupObject();
+}
+
+bool TMainForm::IsActiveItem(const TZBDPage* page) const {
+  return FDocument && page == FDocument->ActivePageObject() && page;
+}
+
+void TMainForm::ShowActiveTitle() {
+  TZBDGroup* group = FDocument ? FDocument->ActiveGroupObject() : nullptr;
+  TZBDPage* page = FDocument ? FDocument->ActivePageObject() : nullptr;
+  PageTitle->setText(page ? ToQString(page->Name()) : group ? ToQString(group->Name()) : QString());
+}
+
+void TMainForm::LoadEditorFromActive() {
+  TZBDGroup* group = FDocument ? FDocument->ActiveGroupObject() : nullptr;
+  TZBDPage* page = FDocument ? FDocument->ActivePageObject() : nullptr;
+  QPalette palette = PageText->palette();
+  if (!group) {
+    FEditor->SetText(std::string());
+    PageText->setEnabled(false);
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    PageText->setPalette(palette);
+    ShowCaretPosition();
+    return;
+  }
+  PageText->setEnabled(true);
+  palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+  PageText->setPalette(palette);
+  if (page) {
+    FEditor->SetText(page->Text());
+    FEditor->SetSelection(page->SelStart(), page->SelLength());
+  } else {
+    FEditor->SetText(group->Text());
+    FEditor->SetSelection(group->SelStart(), group->SelLength());
+  }
+  PageText->ensureCursorVisible();
+  ShowCaretPosition();
+}
+
+void TMainForm::ShowCaretPosition() {
+  StatusPanels[0]->setText(
+      QStringLiteral("%1:%2").arg(FEditor->CaretLine() + 1).arg(FEditor->CaretColumn() + 1));
+}
+
+void TMainForm::DetachActiveItem() {
+  if (TZBDPage* page = FDocument->ActivePageObject())
+    page->SetListener(nullptr);
+  else if (TZBDGroup* group = FDocument->ActiveGroupObject())
+    group->SetListener(nullptr);
+}
+
+void TMainForm::AttachActiveItem() {
+  if (TZBDPage* page = FDocument->ActivePageObject())
+    page->SetListener(this);
+  else if (TZBDGroup* group = FDocument->ActiveGroupObject())
+    group->SetListener(this);
+}
+
+void TMainForm::PushEditorSelection() {
+  if (FDocument && FDocument->ActiveGroup() >= 0) {
+    DetachActiveItem();
+    std::int32_t start = FEditor->SelStart();
+    std::int32_t length = FEditor->SelLength();
+    if (TZBDPage* page = FDocument->ActivePageObject()) {
+      page->SetSelStart(start);
+      page->SetSelLength(length);
+    } else if (TZBDGroup* group = FDocument->ActiveGroupObject()) {
+      group->SetSelStart(start);
+      group->SetSelLength(length);
+    }
+    AttachActiveItem();
+  }
+  ShowCaretPosition();
+}
+
+// The text changes in place: no flicker, and the same line stays on top.
+void TMainForm::UpdateEditor(const std::string& text, std::int32_t selStart,
+                             std::int32_t selLength) {
+  PageText->setUpdatesEnabled(false);
+  std::int32_t firstLine = FEditor->FirstVisibleLine();
+  FEditor->SetText(text);
+  FEditor->SetSelection(selStart, selLength);
+  FEditor->ScrollLines(firstLine - FEditor->FirstVisibleLine());
+  PageText->setUpdatesEnabled(true);
+  PageText->viewport()->update();
+  ShowCaretPosition();
+}
+
+void TMainForm::RebuildTree() {
+  FTree->RebuildTree();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model notifications
+
+template <class Item>
+void TMainForm::MirrorText(Item* item) {
+  if (IsActiveItem(item)) UpdateEditor(item->Text(), item->SelStart(), item->SelLength());
+}
+
+template <class Item>
+void TMainForm::MirrorSelStart(Item* item) {
+  if (!IsActiveItem(item)) return;
+  FEditor->SetSelStart(item->SelStart());
+  ShowCaretPosition();
+}
+
+template <class Item>
+void TMainForm::MirrorSelLength(Item* item) {
+  if (!IsActiveItem(item)) return;
+  FEditor->SetSelLength(item->SelLength());
+  ShowCaretPosition();
+}
+
+void TMainForm::ActiveChanged(TAppDocument*) {
+  FTree->ActiveChanged();
+  ShowActiveTitle();
+  LoadEditorFromActive();
+  ScheduleHistoryUpdate();
+}
+
+void TMainForm::StructureChanging(TAppDocument*) {
+  FTree->StructureChanging();
+}
+
+void TMainForm::StructureChanged(TAppDocument*) {
+  FTree->StructureChanged();
+  ScheduleHistoryUpdate();
+}
+
+void TMainForm::DocumentOperationBegin(TAppDocument*) {
+  FTree->DocumentOperationBegin();
+}
+
+void TMainForm::DocumentOperationEnd(TAppDocument*) {
+  FTree->DocumentOperationEnd();
+  ScheduleHistoryUpdate();
+}
+
+void TMainForm::PageNameChanged(TZBDPage* page) {
+  FTree->SetItemLabel(page->Node(), page->Name());
+  ShowActiveTitle();
+  ScheduleHistoryUpdate();
+}
+
+void TMainForm::PageTextChanged(TZBDPage* page) {
+  MirrorText(page);
+}
+
+void TMainForm::PageSelStartChanged(TZBDPage* page) {
+  MirrorSelStart(page);
+}
+
+void TMainForm::PageSelLengthChanged(TZBDPage* page) {
+  MirrorSelLength(page);
+}
+
+void TMainForm::PageInserted(TZBDPages* pages, std::int32_t index) {
+  FTree->PageInserted(pages, index);
+  MirrorText(pages->Items(index));
+}
+
+void TMainForm::PagesExchanging(TZBDPages* pages, std::int32_t index1, std::int32_t index2) {
+  FTree->PagesExchanging(pages, index1, index2);
+}
+
+void TMainForm::PageDeleting(TZBDPages* pages, std::int32_t index) {
+  FTree->PageDeleting(pages, index);
+}
+
+void TMainForm::GroupNameChanged(TZBDGroup* group) {
+  FTree->SetItemLabel(group->Node(), group->Name());
+  ShowActiveTitle();
+  ScheduleHistoryUpdate();
+}
+
+void TMainForm::GroupExpandedChanged(TZBDGroup* group) {
+  FTree->GroupExpandedChanged(group);
+}
+
+void TMainForm::GroupTagChanged(TZBDGroup* group) {
+  FTree->GroupTagChanged(group);
+  ScheduleHistoryUpdate();
+}
+
+void TMainForm::GroupTextChanged(TZBDGroup* group) {
+  MirrorText(group);
+}
+
+void TMainForm::GroupSelStartChanged(TZBDGroup* group) {
+  MirrorSelStart(group);
+}
+
+void TMainForm::GroupSelLengthChanged(TZBDGroup* group) {
+  MirrorSelLength(group);
+}
+
+void TMainForm::GroupInserted(TZBDGroups* groups, std::int32_t index) {
+  FTree->GroupInserted(groups, index);
+  TZBDGroup* group = groups->Items(index);
+  if (IsActiveItem(group)) FEditor->SetSelection(group->SelStart(), group->SelLength());
+}
+
+void TMainForm::GroupsExchanging(TZBDGroups* groups, std::int32_t index1, std::int32_t index2) {
+  FTree->GroupsExchanging(groups, index1, index2);
+}
+
+void TMainForm::GroupDeleting(TZBDGroups* groups, std::int32_t index) {
+  FTree->GroupDeleting(groups, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The name animation
+
+// Seven rows of the name in letters made of themselves, framed by runs of brackets; the eighth
+// row is blank.
+const char* const NameArt[8] = {
+    "[[[[[[[ZZZZZZZ    AAA    BBBBBB    OOOOO ]]]]]]]",
+    "[[[[[[[     Z    A   A   B     B  O     O]]]]]]]",
+    "[[[[[[[    Z    A     A  B     B  O     O]]]]]]]",
+    "[[[[[[[   Z     AAAAAAA  BBBBBB   O     O]]]]]]]",
+    "[[[[[[[  Z      A     A  B     B  O     O]]]]]]]",
+    "[[[[[[[ Z       A     A  B     B  O     O]]]]]]]",
+    "[[[[[[[ZZZZZZZ  A     A  BBBBBB    OOOOO ]]]]]]]",
+    "                                    ",
+};
+
+std::string NameAnimationLine(int frame, int line) {
+  std::string row = NameArt[line % 8];
+  int i = frame;
+  if (line % 2 == 0) {
+    if (i <= 36) return row.substr(std::min<std::size_t>(36 - i, row.size()), i);
+    return std::string(i - 36, ' ') + row;
+  }
+  if (i <= 36) return std::string(60 - i, ' ') + row.substr(0, i);
+  return std::string(60 - i, ' ') + row;
+}
+
+void TMainForm::PlayNameAnimation(int frameDelayMs, int holdMs) {
+  std::string text = FEditor->Text();
+  std::int32_t selStart = FEditor->SelStart();
+  std::int32_t selLength = FEditor->SelLength();
+  for (int frame = 0; frame <= 48; ++frame) {
+    PageText->setUpdatesEnabled(false);
+    std::string lines;
+    for (int line = 0; line < 24; ++line) {
+      if (line) lines += "\r\n";
+      lines += NameAnimationLine(frame, line);
+    }
+    FEditor->SetText(lines);
+    PageText->setUpdatesEnabled(true);
+    PageText->viewport()->repaint();
+    if (frameDelayMs > 0) QThread::msleep(frameDelayMs);
+  }
+  if (holdMs > 0) QThread::msleep(holdMs);
+  FEditor->SetText(text);
+  FEditor->SetSelection(selStart, selLength);
+}

@@ -1,0 +1,192 @@
+// The main window: the hub that owns the document, listens to every model object and wires the
+// tree, the editor, the title panel and the status bar together. It also runs the file
+// commands and the help commands.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "core/AppDocument.h"
+#include "core/ZBDocumentObjects.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class IFileDialogs;
+class IShell;
+class ITrayLink;
+class SettingsStore;
+class TEditorAdapter;
+class TPageTextEdit;
+class TPageTree;
+class TRegistry;
+
+// What the window works with. Null entries get the desktop's own implementations.
+struct TMainFormContext {
+  TRegistry* Registry = nullptr;  // required
+  IPrompts* Prompts = nullptr;
+  IClipboard* Clipboard = nullptr;
+  ITicks* Ticks = nullptr;
+  IFileDialogs* FileDialogs = nullptr;
+  IShell* Shell = nullptr;
+  ITrayLink* TrayLink = nullptr;  // none: the tray is never found
+  QStringList Arguments;          // the command line without the program's name
+};
+
+class TMainForm : public QMainWindow,
+                  public IDocumentListener,
+                  public IZBDPageListener,
+                  public IZBDPagesListener,
+                  public IZBDGroupListener,
+                  public IZBDGroupsListener {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(const TMainFormContext& context, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // ---- Parts and controls ----
+  TAppDocument* Document() const { return FDocument.get(); }
+  SettingsStore& Settings() const { return *FSettings; }
+  TPageTree* Tree() const { return FTree; }
+  TEditorAdapter& Editor() const { return *FEditor; }
+  TPageTextEdit* PageText = nullptr;
+  QFrame* TopPanel = nullptr;
+  QLabel* PageTitle = nullptr;
+  QSplitter* Splitter = nullptr;
+  QLabel* StatusPanels[4] = {};
+
+  // ---- Menus ----
+  QMenu* FileMenu = nullptr;
+  QMenu* RecentFilesItem = nullptr;
+  QAction *NewItem = nullptr, *OpenItem = nullptr, *SaveItem = nullptr, *SaveAsItem = nullptr,
+          *PrintItem = nullptr, *PrintSetupItem = nullptr, *QuitItem = nullptr;
+  QMenu* EditMenu = nullptr;
+  QAction *UndoItem = nullptr, *RedoItem = nullptr;
+  QMenu* ViewMenu = nullptr;
+  QMenu* ViewPopup = nullptr;
+  QAction* AlwaysOnTopItem = nullptr;
+  QMenu* SettingsMenu = nullptr;
+  QAction *FileAssocItem = nullptr, *OptionsItem = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QAction *ManualItem = nullptr, *WWWItem = nullptr, *AboutItem = nullptr;
+
+  // ---- Fields of the window ----
+  bool TrayFound = false;
+  std::string TrayProgramPath;
+  bool TrayOptionsMode = false;
+
+  // ---- File commands ----
+  void FileNew();
+  void FileOpen();
+  void FileSave();
+  void FileSaveAs();
+  void FileQuit();
+  void PFormSettingsMRUClick(const std::string& path);
+  // The save-changes question; false when the caller must stop.
+  bool AskSaveChanges(const std::string& name);
+  void UpdateCaption();
+  void AddRecentFile(const std::string& path);
+  void ShowLongHint(const QString& hint);
+
+  // ---- Edit and help commands ----
+  void EditUndo();
+  void EditRedo();
+  void Manual();
+  void HelpWWW();
+  void HelpAbout();
+  void SetAlwaysOnTop(bool on);
+  bool AlwaysOnTop() const;
+  // Slides the program's name through the editor and puts the text back; the document stays.
+  void PlayNameAnimation(int frameDelayMs = 27, int holdMs = 2000);
+
+  // ---- Editor and title routines ----
+  void ShowActiveTitle();
+  void LoadEditorFromActive();
+  void ShowCaretPosition();
+  void PushEditorSelection();
+  void RebuildTree();
+
+  // ---- Listener interfaces ----
+  void ActiveChanged(TAppDocument* document) override;
+  void StructureChanging(TAppDocument* document) override;
+  void StructureChanged(TAppDocument* document) override;
+  void DocumentOperationBegin(TAppDocument* document) override;
+  void DocumentOperationEnd(TAppDocument* document) override;
+  void PageNameChanged(TZBDPage* page) override;
+  void PageTextChanged(TZBDPage* page) override;
+  void PageSelStartChanged(TZBDPage* page) override;
+  void PageSelLengthChanged(TZBDPage* page) override;
+  void PageInserted(TZBDPages* pages, std::int32_t index) override;
+  void PagesExchanging(TZBDPages* pages, std::int32_t index1, std::int32_t index2) override;
+  void PageDeleting(TZBDPages* pages, std::int32_t index) override;
+  void GroupNameChanged(TZBDGroup* group) override;
+  void GroupExpandedChanged(TZBDGroup* group) override;
+  void GroupTagChanged(TZBDGroup* group) override;
+  void GroupTextChanged(TZBDGroup* group) override;
+  void GroupSelStartChanged(TZBDGroup* group) override;
+  void GroupSelLengthChanged(TZBDGroup* group) override;
+  void GroupInserted(TZBDGroups* groups, std::int32_t index) override;
+  void GroupsExchanging(TZBDGroups* groups, std::int32_t index1, std::int32_t index2) override;
+  void GroupDeleting(TZBDGroups* groups, std::int32_t index) override;
+
+  // The undo and redo entries follow the history.
+  void UpdateHistoryCommands();
+  // Shows a failure in a message box with its own text.
+  void ShowError(const std::exception& error);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void BindSettings();
+  void FormCreate();
+  void OpenStartupDocument();
+  // Opens P: name, load, (recent list), caption, tree scroll, focus, flags. Throws on failure.
+  void OpenFileSteps(const std::string& path, bool addRecent);
+  void SaveSteps();
+  void SaveAsSteps();
+  void SetDialogFolders(const std::string& path);
+  void RebuildRecentMenu();
+  void UpdateEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength);
+  bool IsActiveItem(const TZBDGroup* group) const;
+  bool IsActiveItem(const TZBDPage* page) const;
+  void DetachActiveItem();
+  void AttachActiveItem();
+  void ScheduleHistoryUpdate();
+  // The editor follows the active item's text and selection (a page, or a group itself).
+  template <class Item>
+  void MirrorText(Item* item);
+  template <class Item>
+  void MirrorSelStart(Item* item);
+  template <class Item>
+  void MirrorSelLength(Item* item);
+  template <class Step>
+  bool Guarded(Step step);
+
+  TMainFormContext FContext;
+  std::unique_ptr<IPrompts> FOwnPrompts;
+  std::unique_ptr<IClipboard> FOwnClipboard;
+  std::unique_ptr<ITicks> FOwnTicks;
+  std::unique_ptr<IFileDialogs> FOwnFileDialogs;
+  std::unique_ptr<IShell> FOwnShell;
+  std::unique_ptr<SettingsStore> FSettings;
+  std::unique_ptr<TEditorAdapter> FEditor;
+  std::unique_ptr<TAppDocument> FDocument;
+  TPageTree* FTree = nullptr;
+  QWidget* FRightPane = nullptr;
+  bool FShown = false;
+  bool FHistoryUpdatePending = false;
+};
+
+// The eight rows of block-letter art and one frame's line j (frame i of 0..48).
+extern const char* const NameArt[8];
+std::string NameAnimationLine(int frame, int line);

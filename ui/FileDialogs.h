@@ -1,0 +1,52 @@
+// The open and save dialogs behind an interface, so the window's file commands can be driven
+// without a person choosing files.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// The document filter in the "description|pattern|description|pattern" form the settings and the
+// menus share; the entries are chosen by their 1-based position.
+inline constexpr const char* DocumentFilter =
+    "dokumenty Zabou (*.zbd)|*.zbd|dokumenty Corvelu (*.cvd)|*.cvd|textové soubory (*.txt)|*.txt|"
+    "všechny soubory (*.*)|*.*";
+inline constexpr const char* DocumentDefaultExt = "zbd";
+
+struct TFileDialogRequest {
+  QString InitialDir;
+  QString FileName;     // proposed name, without directory
+  int FilterIndex = 1;  // 1-based
+};
+
+struct TFileDialogChoice {
+  QString Path;
+  int FilterIndex = 1;  // the entry the user ended with
+};
+
+class IFileDialogs {
+ public:
+  virtual ~IFileDialogs() = default;
+  // Nothing when the user cancels.
+  virtual std::optional<TFileDialogChoice> OpenFile(const TFileDialogRequest& request) = 0;
+  // Asks before overwriting an existing file.
+  virtual std::optional<TFileDialogChoice> SaveFile(const TFileDialogRequest& request) = 0;
+};
+
+// The filter turned into Qt's name filters ("dokumenty Zabou (*.zbd)"); "*.*" means every file.
+QStringList QtNameFilters(const QString& filter);
+// The file name with the default extension added when it has none.
+QString WithDefaultExt(const QString& path, const QString& ext);
+
+class TQtFileDialogs : public IFileDialogs {
+ public:
+  explicit TQtFileDialogs(QWidget* parent) : FParent(parent) {}
+  std::optional<TFileDialogChoice> OpenFile(const TFileDialogRequest& request) override;
+  std::optional<TFileDialogChoice> SaveFile(const TFileDialogRequest& request) override;
+
+ private:
+  std::optional<TFileDialogChoice> Run(const TFileDialogRequest& request, bool save);
+  QWidget* FParent;
+};

@@ -1,0 +1,774 @@
+#include "PageTree.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include "TreeImages.h"
+#include "core/AppDocument.h"
+#include "core/ExtendedMemoryStream.h"
+#include "core/Services.h"
+#include "platform/QtText.h"
+
+namespace {
+constexpr int ImageRole = Qt::UserRole + 1;
+constexpr const char* TreeDragFormat = "application/x-zabo-tree-item";
+
+// Keeps a suspension counter raised for one scope.
+class TSuspend {
+ public:
+  explicit TSuspend(int& counter) : FCounter(counter) { ++FCounter; }
+  ~TSuspend() { --FCounter; }
+  TSuspend(const TSuspend&) = delete;
+  TSuspend& operator=(const TSuspend&) = delete;
+
+ private:
+  int& FCounter;
+};
+
+// The in-place editor hands the new label to the window instead of writing it into the item:
+// the item is relabelled only when the model announces the new name.
+class TLabelDelegate : public QStyledItemDelegate {
+ public:
+  TLabelDelegate(TPageTreeWidget* tree, TPageTree* owner)
+      : QStyledItemDelegate(tree), FTree(tree), FOwner(owner) {}
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    QTreeWidgetItem* item = FTree->ItemFromIndex(index);
+    if (line && item) FOwner->PageTreeEdited(item, line->text());
+  }
+
+ private:
+  TPageTreeWidget* FTree;
+  TPageTree* FOwner;
+};
+}  // namespace
+
+int ItemImage(const QTreeWidgetItem* item) {
+  return item ? item->data(0, ImageRole).toInt() : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree control
+
+TPageTreeWidget::TPageTreeWidget(TPageTree* owner, QWidget* parent)
+    : QTreeWidget(parent), FOwner(owner) {
+  setObjectName("PageTree");
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setIndentation(19);
+  setIconSize(QSize(16, 16));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setExpandsOnDoubleClick(false);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  setUniformRowHeights(true);
+  setItemDelegate(new TLabelDelegate(this, owner));
+}
+
+int TPageTreeWidget::LabelLeft(QTreeWidgetItem* item) const {
+  return visualItemRect(item).left();
+}
+
+int TPageTreeWidget::LabelRight(QTreeWidgetItem* item) const {
+  QRect rect = visualItemRect(item);
+  // Picture, the gaps around it and the text.
+  return rect.left() + iconSize().width() + 8 + fontMetrics().horizontalAdvance(item->text(0));
+}
+
+void TPageTreeWidget::mousePressEvent(QMouseEvent* event) {
+  QPoint pos = event->position().toPoint();
+  QTreeWidgetItem* item = itemAt(pos);
+  FOwner->PageTreeMouseDown(pos);
+  // Empty space, or right of a label: nothing to select there.
+  if (!item || pos.x() > LabelRight(item)) return;
+  QTreeWidget::mousePressEvent(event);
+}
+
+void TPageTreeWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && !IsEditing()) {
+    FOwner->TreeDelete();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+void TPageTreeWidget::startDrag(Qt::DropActions) {
+  QTreeWidgetItem* item = currentItem();
+  if (!item) return;
+  FOwner->PageTreeStartDrag();
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(TreeDragFormat, QByteArray());
+  drag->setMimeData(mime);
+  drag->setPixmap(item->icon(0).pixmap(16, 16));
+  drag->setDragCursor(FOwner->DragCopyCursor(), Qt::CopyAction);
+  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  FOwner->PageTreeEndDrag();
+}
+
+void TPageTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(TreeDragFormat))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TPageTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+  QPoint pos = event->position().toPoint();
+  bool ctrl = event->modifiers() & Qt::ControlModifier;
+  if (FOwner->PageTreeDragOver(event->source(), itemAt(pos), ctrl)) {
+    event->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TPageTreeWidget::dropEvent(QDropEvent* event) {
+  QPoint pos = event->position().toPoint();
+  QTreeWidgetItem* target = itemAt(pos);
+  bool ctrl = event->modifiers() & Qt::ControlModifier;
+  if (!FOwner->PageTreeDragOver(event->source(), target, ctrl)) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+  FOwner->PageTreeDragDrop(event->source(), target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* parent)
+    : QObject(parent),
+      FDocument(document),
+      FSettings(settings),
+      FHighImages(MakeTreeImages(false)),
+      FLowImages(MakeTreeImages(true)),
+      FDragCopyCursor(MakeDragCopyCursorPixmap()) {
+  PageTree = new TPageTreeWidget(this, parent);
+  PageTree->resize(200, PageTree->height());
+
+  TreeMenu = new QMenu("S&trom", parent);
+  TreeMenu->setObjectName("TreeItem");
+  NewGroupItem = AddCommand(TreeMenu, "Nová s&kupina", "Nová skupina|Vytvoří novou skupinu.",
+                            Qt::Key_F7, &TPageTree::TreeAddGroup);
+  NewPageItem = AddCommand(TreeMenu, "&Nová stránka", "Nová stránka|Vytvoří novou stránku.",
+                           Qt::SHIFT | Qt::Key_F4, &TPageTree::TreeAddItem);
+  TreeMenu->addSeparator();
+  RenameItem = AddCommand(TreeMenu, "&Přejmenovat", "Přejmenovat|Přejmenuje vybranou položku.",
+                          Qt::Key_F2, &TPageTree::TreeRename);
+  TagItem = AddTagMenu(0, "&Barva", TreeMenu);
+  DeleteItem2 = AddCommand(TreeMenu, "&Smazat", "Smazat|Smaže vybranou položku.", Qt::Key_F8,
+                           &TPageTree::TreeDelete);
+  TreeMenu->addSeparator();
+  PrevNodeItem =
+      AddCommand(TreeMenu, "Před&chozí položka", "Předchozí položka|Vybere předchozí položku.",
+                 Qt::CTRL | Qt::Key_PageUp, &TPageTree::TreePrevNode);
+  NextNodeItem = AddCommand(TreeMenu, "Nás&ledující položka",
+                            "Následující položka|Vybere následující položku.",
+                            Qt::CTRL | Qt::Key_PageDown, &TPageTree::TreeNextNode);
+  TreeMenu->addSeparator();
+  MoveUpItem =
+      AddCommand(TreeMenu, "Posunout na&horu", "Posunout nahoru|Posune vybranou položku nahoru.",
+                 Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp, &TPageTree::TreeMoveUp);
+  MoveDownItem =
+      AddCommand(TreeMenu, "Posunout &dolů", "Posunout dolů|Posune vybranou položku dolů.",
+                 Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown, &TPageTree::TreeMoveDown);
+
+  // The same entries without shortcuts, with the clipboard block after the delete entry.
+  PageTreePopup = new QMenu(parent);
+  PageTreePopup->setObjectName("PageTreePopup");
+  QKeySequence none;
+  NewGroupItem2 = AddCommand(PageTreePopup, "Nová s&kupina", "Nová skupina|Vytvoří novou skupinu.",
+                             none, &TPageTree::TreeAddGroup);
+  NewPageItem2 = AddCommand(PageTreePopup, "&Nová stránka", "Nová stránka|Vytvoří novou stránku.",
+                            none, &TPageTree::TreeAddItem);
+  PageTreePopup->addSeparator();
+  RenameItem2 =
+      AddCommand(PageTreePopup, "&Přejmenovat", "Přejmenovat|Přejmenuje vybranou položku.", none,
+                 &TPageTree::TreeRename);
+  TagItem2 = AddTagMenu(1, "&Barva", PageTreePopup);
+  DeleteItem4 = AddCommand(PageTreePopup, "&Smazat", "Smazat|Smaže vybranou položku.", none,
+                           &TPageTree::TreeDelete);
+  PageTreePopup->addSeparator();
+  CutItem3 = AddCommand(PageTreePopup, "&Vyjmout", "Vyjmout|Přesune vybranou položku do schránky.",
+                        none, &TPageTree::TreeCut);
+  CopyItem3 =
+      AddCommand(PageTreePopup, "&Kopírovat", "Kopírovat|Zkopíruje vybranou položku do schránky.",
+                 none, &TPageTree::TreeCopy);
+  PasteItem3 = AddCommand(PageTreePopup, "V&ložit", "Vložit|Vloží obsah schránky.", none,
+                          &TPageTree::TreePaste);
+  PageTreePopup->addSeparator();
+  PrevNodeItem2 =
+      AddCommand(PageTreePopup, "Před&chozí položka", "Předchozí položka|Vybere předchozí položku.",
+                 none, &TPageTree::TreePrevNode);
+  nextNodeItem2 =
+      AddCommand(PageTreePopup, "Nás&ledující položka",
+                 "Následující položka|Vybere následující položku.", none, &TPageTree::TreeNextNode);
+  PageTreePopup->addSeparator();
+  MoveUpItem2 =
+      AddCommand(PageTreePopup, "Posunout na&horu",
+                 "Posunout nahoru|Posune vybranou položku nahoru.", none, &TPageTree::TreeMoveUp);
+  MoveDownItem2 =
+      AddCommand(PageTreePopup, "Posunout &dolů", "Posunout dolů|Posune vybranou položku dolů.",
+                 none, &TPageTree::TreeMoveDown);
+
+  TagPopup = AddTagMenu(2, QString(), nullptr);
+  TagPopup->setParent(parent, TagPopup->windowFlags());
+  ChangeTagAction = new QAction("Změnit barvu", this);
+  ChangeTagAction->setStatusTip("Cyklicky mění barvu ikony skupiny.");
+  ChangeTagAction->setToolTip("Změnit barvu");
+  ChangeTagAction->setMenu(TagPopup);
+  connect(ChangeTagAction, &QAction::triggered, this, [this] { TreeChangeTag(); });
+
+  FContextMenu = PageTreePopup;
+  connect(PageTree, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current) { PageTreeChange(current); });
+  connect(PageTree, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* item) { PageTreeExpanded(item); });
+  connect(PageTree, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem* item) { PageTreeCollapsed(item); });
+  connect(PageTree, &QTreeWidget::itemClicked, this, [this] { PageTreeClick(); });
+  connect(PageTree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeRename(); });
+  connect(PageTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (FContextMenu) FContextMenu->popup(PageTree->viewport()->mapToGlobal(pos));
+  });
+  ActiveChanged();
+}
+
+// A hint is "short|long": the short part is the tooltip, the long part goes to the status bar.
+QAction* TPageTree::AddCommand(QMenu* menu, const QString& caption, const QString& hint,
+                               const QKeySequence& shortcut, void (TPageTree::*command)()) {
+  auto* action = new QAction(caption, menu);
+  action->setToolTip(hint.section('|', 0, 0));
+  action->setStatusTip(hint.section('|', 1));
+  action->setShortcut(shortcut);
+  if (!shortcut.isEmpty()) action->setShortcutContext(Qt::WindowShortcut);
+  connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+  menu->addAction(action);
+  return action;
+}
+
+QMenu* TPageTree::AddTagMenu(int which, const QString& caption, QMenu* parent) {
+  static const char* const captions[TagCount] = {"&Žlutá", "&Červená", "&Zelená",
+                                                 "&Modrá", "&Fialová", "&Tyrkisová"};
+  static const char* const hints[TagCount] = {
+      "Žlutá|Změní barvu skupiny na žlutou.",     "Červená|Změní barvu skupiny na červenou.",
+      "Zelená|Změní barvu skupiny na zelenou.",   "Modrá|Změní barvu skupiny na modrou.",
+      "Fialová|Změní barvu skupiny na fialovou.", "Tyrkisová|Změní barvu skupiny na tyrkisovou."};
+  auto* menu = parent ? parent->addMenu(caption) : new QMenu(caption);
+  auto* group = new QActionGroup(menu);
+  group->setExclusive(true);
+  for (int tag = 0; tag < TagCount; ++tag) {
+    QString hint = QString::fromUtf8(hints[tag]);
+    auto* action = new QAction(QString::fromUtf8(captions[tag]), menu);
+    action->setToolTip(hint.section('|', 0, 0));
+    action->setStatusTip(hint.section('|', 1));
+    action->setCheckable(true);
+    action->setIcon(FHighImages[2 * tag]);
+    group->addAction(action);
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, [this, tag] { TreeSetTag(tag); });
+    TagEntries[which][tag] = action;
+  }
+  return menu;
+}
+
+void TPageTree::Guard(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    if (OnError) OnError(error);
+  }
+}
+
+bool TPageTree::LowIcons() const {
+  return FSettings && FSettings->GetBool("LowIcons");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+void TPageTree::SetImage(QTreeWidgetItem* item, int image) {
+  const QList<QIcon>& images = LowIcons() ? FLowImages : FHighImages;
+  item->setIcon(0, images[image]);
+  item->setData(0, ImageRole, image);
+}
+
+QTreeWidgetItem* TPageTree::NewItem(const std::string& name, int image) {
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, ToQString(name));
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                 Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+  SetImage(item, image);
+  return item;
+}
+
+void TPageTree::ItemPosition(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& page) {
+  group = page = -1;
+  if (!item) return;
+  if (QTreeWidgetItem* parent = item->parent()) {
+    group = parent->treeWidget()->indexOfTopLevelItem(parent);
+    page = parent->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+  } else {
+    group = item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+  }
+}
+
+QList<QTreeWidgetItem*> TPageTree::AllItems() const {
+  QList<QTreeWidgetItem*> items;
+  for (int g = 0; g < PageTree->topLevelItemCount(); ++g) {
+    QTreeWidgetItem* group = PageTree->topLevelItem(g);
+    items << group;
+    for (int p = 0; p < group->childCount(); ++p) items << group->child(p);
+  }
+  return items;
+}
+
+// The group's item opens or closes to match Expanded and shows the matching folder.
+void TPageTree::ApplyGroupLook(TZBDGroup* group) {
+  QTreeWidgetItem* item = ItemOf(group->Node());
+  if (!item) return;
+  item->setExpanded(group->Expanded());
+  SetImage(item, 2 * group->Tag() + (group->Expanded() ? 1 : 0));
+}
+
+void TPageTree::GroupInserted(TZBDGroups* groups, std::int32_t index) {
+  TZBDGroup* group = groups->Items(index);
+  TSuspend selecting(FSelecting);
+  QTreeWidgetItem* item = NewItem(group->Name(), 2 * group->Tag());
+  if (index == groups->Count() - 1) {
+    PageTree->addTopLevelItem(item);
+  } else {
+    QTreeWidgetItem* next = ItemOf(groups->Items(index + 1)->Node());
+    PageTree->insertTopLevelItem(next ? PageTree->indexOfTopLevelItem(next) : index, item);
+  }
+  group->SetNode(item);
+  ApplyGroupLook(group);
+}
+
+void TPageTree::PageInserted(TZBDPages* pages, std::int32_t index) {
+  TZBDGroup* group = pages->Group();
+  QTreeWidgetItem* parent = ItemOf(group->Node());
+  TZBDPage* page = pages->Items(index);
+  if (!parent) return;
+  TSuspend selecting(FSelecting);
+  QTreeWidgetItem* item = NewItem(page->Name(), PageImageIndex);
+  if (index == pages->Count() - 1) {
+    parent->addChild(item);
+  } else {
+    QTreeWidgetItem* next = ItemOf(pages->Items(index + 1)->Node());
+    parent->insertChild(next ? parent->indexOfChild(next) : index, item);
+  }
+  page->SetNode(item);
+  // The group may just have received its first child.
+  ApplyGroupLook(group);
+}
+
+// A new item in front of Y (at the end when Y is null) takes X's place: label, picture,
+// children and open state; X goes.
+void TPageTree::MoveTreeItem(QTreeWidgetItem* x, QTreeWidgetItem* y) {
+  TSuspend expanding(FExpandSuspended);
+  TSuspend selecting(FSelecting);
+  auto copyOf = [](QTreeWidgetItem* source) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, source->text(0));
+    item->setIcon(0, source->icon(0));
+    item->setData(0, ImageRole, source->data(0, ImageRole));
+    item->setFlags(source->flags());
+    return item;
+  };
+  QTreeWidgetItem* moved = copyOf(x);
+  for (int i = 0; i < x->childCount(); ++i) moved->addChild(copyOf(x->child(i)));
+  QTreeWidgetItem* parent = x->parent();
+  if (parent) {
+    parent->insertChild(y ? parent->indexOfChild(y) : parent->childCount(), moved);
+  } else {
+    PageTree->insertTopLevelItem(
+        y ? PageTree->indexOfTopLevelItem(y) : PageTree->topLevelItemCount(), moved);
+  }
+  moved->setExpanded(x->isExpanded());
+  delete x;
+}
+
+void TPageTree::GroupsExchanging(TZBDGroups* groups, std::int32_t index1, std::int32_t index2) {
+  TZBDGroup* first = groups->Items(index1);
+  TZBDGroup* second = groups->Items(index2);
+  QTreeWidgetItem* x = ItemOf(second->Node());
+  QTreeWidgetItem* y = ItemOf(first->Node());
+  if (!x || !y) return;
+  auto relink = [this](TZBDGroup* group, int position) {
+    QTreeWidgetItem* item = PageTree->topLevelItem(position);
+    group->SetNode(item);
+    for (int p = 0; p < group->Pages().Count() && p < item->childCount(); ++p)
+      group->Pages().Items(p)->SetNode(item->child(p));
+  };
+  int before = PageTree->indexOfTopLevelItem(y);
+  MoveTreeItem(x, y);
+  relink(second, before);
+  // Not neighbours: the first item also goes to the second one's old place.
+  if (index2 != index1 + 1) {
+    QTreeWidgetItem* first_item = ItemOf(first->Node());
+    QTreeWidgetItem* after =
+        index2 + 1 < groups->Count() ? PageTree->topLevelItem(index2 + 1) : nullptr;
+    MoveTreeItem(first_item, after);
+    relink(first, index2);
+  }
+}
+
+void TPageTree::PagesExchanging(TZBDPages* pages, std::int32_t index1, std::int32_t index2) {
+  TZBDPage* first = pages->Items(index1);
+  TZBDPage* second = pages->Items(index2);
+  QTreeWidgetItem* x = ItemOf(second->Node());
+  QTreeWidgetItem* y = ItemOf(first->Node());
+  if (!x || !y || !y->parent()) return;
+  QTreeWidgetItem* parent = y->parent();
+  int before = parent->indexOfChild(y);
+  MoveTreeItem(x, y);
+  second->SetNode(parent->child(before));
+  if (index2 != index1 + 1) {
+    QTreeWidgetItem* after =
+        index2 + 1 < parent->childCount() ? parent->child(index2 + 1) : nullptr;
+    MoveTreeItem(ItemOf(first->Node()), after);
+    first->SetNode(parent->child(index2));
+  }
+}
+
+void TPageTree::GroupDeleting(TZBDGroups* groups, std::int32_t index) {
+  TZBDGroup* group = groups->Items(index);
+  TSuspend selecting(FSelecting);
+  delete ItemOf(group->Node());
+  group->SetNode(nullptr);
+}
+
+void TPageTree::PageDeleting(TZBDPages* pages, std::int32_t index) {
+  TZBDPage* page = pages->Items(index);
+  TSuspend selecting(FSelecting);
+  delete ItemOf(page->Node());
+  page->SetNode(nullptr);
+}
+
+void TPageTree::SetItemLabel(void* node, const std::string& name) {
+  if (QTreeWidgetItem* item = ItemOf(node)) item->setText(0, ToQString(name));
+}
+
+void TPageTree::GroupExpandedChanged(TZBDGroup* group) {
+  ApplyGroupLook(group);
+}
+
+void TPageTree::GroupTagChanged(TZBDGroup* group) {
+  ApplyGroupLook(group);
+  if (group == FDocument->ActiveGroupObject())
+    for (auto& entries : TagEntries) entries[group->Tag() % TagCount]->setChecked(true);
+}
+
+void TPageTree::SetEnabled(std::initializer_list<QAction*> actions, bool enabled) {
+  for (QAction* action : actions) action->setEnabled(enabled);
+}
+
+void TPageTree::ActiveChanged() {
+  TZBDGroup* group = FDocument->ActiveGroupObject();
+  TZBDPage* page = FDocument->ActivePageObject();
+  {
+    TSuspend selecting(FSelecting);
+    QTreeWidgetItem* item = page ? ItemOf(page->Node()) : group ? ItemOf(group->Node()) : nullptr;
+    // Showing a page opens its group, as the user would see it.
+    if (page && group && !group->Expanded() && item) group->SetExpanded(true);
+    PageTree->setCurrentItem(item);
+    if (!item) PageTree->clearSelection();
+  }
+  bool anyActive = group != nullptr;
+  std::int32_t n = page ? FDocument->ActivePage() : FDocument->ActiveGroup();
+  std::int32_t c = page ? group->Pages().Count() : FDocument->Groups().Count();
+  SetEnabled({NewPageItem, NewPageItem2, RenameItem, RenameItem2, DeleteItem2, DeleteItem4},
+             anyActive);
+  bool tagging = anyActive && !page;
+  TagItem->setEnabled(tagging);
+  TagItem2->menuAction()->setEnabled(tagging);
+  TagItem->menuAction()->setEnabled(tagging);
+  ChangeTagAction->setEnabled(tagging);
+  SetEnabled({PrevNodeItem, PrevNodeItem2, MoveUpItem, MoveUpItem2}, anyActive && n > 0);
+  SetEnabled({NextNodeItem, nextNodeItem2, MoveDownItem, MoveDownItem2}, anyActive && n < c - 1);
+  SetEnabled({CutItem3, CopyItem3}, anyActive);
+  if (group)
+    for (auto& entries : TagEntries) entries[group->Tag() % TagCount]->setChecked(true);
+}
+
+void TPageTree::StructureChanging() {
+  if (OperationDepth == 0) PageTree->setUpdatesEnabled(false);
+}
+
+void TPageTree::StructureChanged() {
+  if (OperationDepth == 0) PageTree->setUpdatesEnabled(true);
+}
+
+void TPageTree::DocumentOperationBegin() {
+  if (OperationDepth == 0) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (FDocument->Operation() != opSave) PageTree->setUpdatesEnabled(false);
+  }
+  ++OperationDepth;
+}
+
+void TPageTree::DocumentOperationEnd() {
+  if (--OperationDepth == 0) {
+    if (FDocument->Operation() != opSave) PageTree->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TPageTree::RebuildTree() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  PageTree->setUpdatesEnabled(false);
+  {
+    TSuspend selecting(FSelecting);
+    PageTree->clear();
+    TZBDGroups& groups = FDocument->Groups();
+    for (std::int32_t g = 0; g < groups.Count(); ++g) {
+      TZBDGroup* group = groups.Items(g);
+      QTreeWidgetItem* item = NewItem(group->Name(), 2 * group->Tag());
+      PageTree->addTopLevelItem(item);
+      group->SetNode(item);
+      for (std::int32_t p = 0; p < group->Pages().Count(); ++p) {
+        TZBDPage* page = group->Pages().Items(p);
+        QTreeWidgetItem* child = NewItem(page->Name(), PageImageIndex);
+        item->addChild(child);
+        page->SetNode(child);
+      }
+      ApplyGroupLook(group);
+    }
+  }
+  TZBDGroup* group = FDocument->ActiveGroupObject();
+  TZBDPage* page = FDocument->ActivePageObject();
+  QTreeWidgetItem* active = page ? ItemOf(page->Node()) : group ? ItemOf(group->Node()) : nullptr;
+  PageTree->setCurrentItem(active);
+  PageTree->setUpdatesEnabled(true);
+  QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree events
+
+void TPageTree::PageTreeChange(QTreeWidgetItem* current) {
+  if (FSelecting) return;
+  std::int32_t group, page;
+  ItemPosition(current, group, page);
+  Guard([&] { FDocument->SetActive(group, page); });
+}
+
+void TPageTree::PageTreeExpanded(QTreeWidgetItem* item) {
+  if (FExpandSuspended || item->parent()) return;
+  std::int32_t g = PageTree->indexOfTopLevelItem(item);
+  if (g < 0 || g >= FDocument->Groups().Count()) return;
+  TZBDGroup* group = FDocument->Groups().Items(g);
+  group->SetExpanded(true);
+  SetImage(item, 2 * group->Tag() + 1);
+}
+
+void TPageTree::PageTreeCollapsed(QTreeWidgetItem* item) {
+  if (FExpandSuspended || item->parent()) return;
+  std::int32_t g = PageTree->indexOfTopLevelItem(item);
+  if (g < 0 || g >= FDocument->Groups().Count()) return;
+  TZBDGroup* group = FDocument->Groups().Items(g);
+  group->SetExpanded(false);
+  SetImage(item, 2 * group->Tag());
+}
+
+void TPageTree::PageTreeEdited(QTreeWidgetItem* item, const QString& text) {
+  Guard([&] {
+    if (item->parent())
+      FDocument->RenamePage(ToModelText(text));
+    else
+      FDocument->RenameGroup(ToModelText(text));
+  });
+  if (FSettings && FSettings->GetBool("ChangeFocusOnEdit")) emit EditorFocusRequested();
+}
+
+void TPageTree::PageTreeClick() {
+  if (FSettings && FSettings->GetBool("ChangeFocusOnClick")) emit EditorFocusRequested();
+}
+
+void TPageTree::PageTreeMouseDown(const QPoint& pos) {
+  QTreeWidgetItem* item = PageTree->itemAt(pos);
+  if (!item || pos.x() > PageTree->LabelRight(item)) {
+    FContextMenu = ViewPopup;
+    return;
+  }
+  PageTree->setCurrentItem(item);
+  FContextMenu = PageTreePopup;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drag and drop inside the tree
+
+void TPageTree::PageTreeStartDrag() {
+  FDragItem = PageTree->currentItem();
+}
+
+void TPageTree::PageTreeEndDrag() {
+  FDragItem = nullptr;
+  DragCopy = false;
+}
+
+bool TPageTree::PageTreeDragOver(QObject* source, QTreeWidgetItem* target, bool ctrl) {
+  DragCopy = ctrl;
+  QTreeWidgetItem* dragged = FDragItem;
+  if (source != PageTree || !dragged) return false;
+  bool draggedIsGroup = dragged->parent() == nullptr;
+  // A page over a closed group opens it, whether or not it is dropped there.
+  if (!draggedIsGroup && target && !target->parent() && !target->isExpanded()) {
+    std::int32_t g = PageTree->indexOfTopLevelItem(target);
+    if (g >= 0 && g < FDocument->Groups().Count()) FDocument->Groups().Items(g)->SetExpanded(true);
+  }
+  if (target == dragged) return false;
+  if (draggedIsGroup) return !target || !target->parent();
+  return target != nullptr;
+}
+
+void TPageTree::PageTreeDragDrop(QObject* source, QTreeWidgetItem* target) {
+  QTreeWidgetItem* dragged = FDragItem;
+  if (source != PageTree || !dragged || dragged == target) return;
+  TSuspend expanding(FExpandSuspended);
+  bool copy = DragCopy;
+  Guard([&] {
+    if (!dragged->parent()) {
+      std::int32_t to =
+          target ? PageTree->indexOfTopLevelItem(target) : FDocument->Groups().Count() - 1;
+      if (target && target->parent()) return;
+      FDocument->DragGroup(to, copy);
+    } else if (target) {
+      std::int32_t group, page;
+      ItemPosition(target, group, page);
+      FDocument->DragPage(group, page, copy);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TPageTree::TreeAddGroup() {
+  Guard([&] {
+    FDocument->NewGroup();
+    if (TZBDGroup* group = FDocument->ActiveGroupObject())
+      if (QTreeWidgetItem* item = ItemOf(group->Node())) PageTree->editItem(item);
+  });
+}
+
+void TPageTree::TreeAddItem() {
+  if (FDocument->ActiveGroup() < 0) return;
+  Guard([&] {
+    FDocument->NewPage();
+    if (TZBDPage* page = FDocument->ActivePageObject())
+      if (QTreeWidgetItem* item = ItemOf(page->Node())) PageTree->editItem(item);
+  });
+}
+
+void TPageTree::TreeRename() {
+  if (QTreeWidgetItem* item = PageTree->currentItem()) PageTree->editItem(item);
+}
+
+void TPageTree::TreeDelete() {
+  QTreeWidgetItem* item = PageTree->currentItem();
+  if (!item) return;
+  Guard([&] {
+    if (item->parent())
+      FDocument->DeletePage();
+    else
+      FDocument->DeleteGroup();
+  });
+}
+
+void TPageTree::TreeMoveUp() {
+  QTreeWidgetItem* item = PageTree->currentItem();
+  if (!item) return;
+  Guard([&] {
+    if (item->parent() && FDocument->ActivePage() > 0)
+      FDocument->MovePageUp();
+    else if (!item->parent() && FDocument->ActiveGroup() > 0)
+      FDocument->MoveGroupUp();
+  });
+}
+
+void TPageTree::TreeMoveDown() {
+  QTreeWidgetItem* item = PageTree->currentItem();
+  TZBDGroup* group = FDocument->ActiveGroupObject();
+  if (!item || !group) return;
+  Guard([&] {
+    if (item->parent() && FDocument->ActivePage() < group->Pages().Count() - 1)
+      FDocument->MovePageDown();
+    else if (!item->parent() && FDocument->ActiveGroup() < FDocument->Groups().Count() - 1)
+      FDocument->MoveGroupDown();
+  });
+}
+
+void TPageTree::TreePrevNode() {
+  QList<QTreeWidgetItem*> items = AllItems();
+  qsizetype at = items.indexOf(PageTree->currentItem());
+  if (at > 0) PageTree->setCurrentItem(items[at - 1]);
+}
+
+void TPageTree::TreeNextNode() {
+  QList<QTreeWidgetItem*> items = AllItems();
+  qsizetype at = items.indexOf(PageTree->currentItem());
+  if (at >= 0 && at < items.size() - 1) PageTree->setCurrentItem(items[at + 1]);
+}
+
+void TPageTree::TreeSetTag(int entry) {
+  if (FDocument->ActiveGroup() < 0 || FDocument->ActivePage() != -1) return;
+  Guard([&] { FDocument->TagGroup(static_cast<std::uint8_t>(entry)); });
+}
+
+void TPageTree::TreeChangeTag() {
+  TZBDGroup* group = FDocument->ActiveGroupObject();
+  if (!group || FDocument->ActivePage() != -1) return;
+  Guard([&] { FDocument->TagGroup(static_cast<std::uint8_t>((group->Tag() + 1) % TagCount)); });
+}
+
+void TPageTree::TreeCut() {
+  if (FDocument->ActiveGroup() < 0) return;
+  Guard([&] {
+    if (FDocument->ActivePage() >= 0)
+      FDocument->CutPage();
+    else
+      FDocument->CutGroup();
+  });
+}
+
+void TPageTree::TreeCopy() {
+  if (FDocument->ActiveGroup() < 0) return;
+  Guard([&] {
+    if (FDocument->ActivePage() >= 0)
+      FDocument->CopyPage();
+    else
+      FDocument->CopyGroup();
+  });
+}
+
+// The page wins when the clipboard offers both.
+void TPageTree::TreePaste() {
+  IClipboard* clipboard = FDocument->Services().Clipboard;
+  Guard([&] {
+    if (clipboard->HasFormat(PageClipboardFormat))
+      FDocument->PastePage();
+    else if (clipboard->HasFormat(GroupClipboardFormat))
+      FDocument->PasteGroup();
+  });
+}

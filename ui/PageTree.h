@@ -1,0 +1,170 @@
+// The tree on the left of the main window: one top-level item per group, one child per page.
+// Items change only in answer to the model's notifications (the main window forwards them
+// here); user actions in the tree become SetActive, a group's Expanded, or one transaction.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTreeWidget>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class TAppDocument;
+class TZBDGroup;
+class TZBDGroups;
+class TZBDPage;
+class TZBDPages;
+class ISettings;
+class TPageTree;
+
+// The item link kept in a group's or page's Node.
+inline QTreeWidgetItem* ItemOf(void* node) {
+  return static_cast<QTreeWidgetItem*>(node);
+}
+// The picture an item shows (an index into the image lists).
+int ItemImage(const QTreeWidgetItem* item);
+
+class TPageTreeWidget : public QTreeWidget {
+  Q_OBJECT
+ public:
+  TPageTreeWidget(TPageTree* owner, QWidget* parent);
+  QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+  bool IsEditing() const { return state() == EditingState; }
+  // Where the item's picture and label end on the row; what lies right of it is empty space.
+  int LabelRight(QTreeWidgetItem* item) const;
+  int LabelLeft(QTreeWidgetItem* item) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  TPageTree* FOwner;
+};
+
+class TPageTree : public QObject {
+  Q_OBJECT
+ public:
+  TPageTree(TAppDocument* document, ISettings* settings, QWidget* parent);
+
+  TPageTreeWidget* PageTree;
+
+  // Tree menu, the tree's context menu and the three colour submenus.
+  QMenu* TreeMenu;
+  QMenu* PageTreePopup;
+  QMenu* TagItem;
+  QMenu* TagItem2;
+  QMenu* TagPopup;
+  QAction *NewGroupItem, *NewPageItem, *RenameItem, *DeleteItem2, *PrevNodeItem, *NextNodeItem,
+      *MoveUpItem, *MoveDownItem;
+  QAction *NewGroupItem2, *NewPageItem2, *RenameItem2, *DeleteItem4, *CutItem3, *CopyItem3,
+      *PasteItem3, *PrevNodeItem2, *nextNodeItem2, *MoveUpItem2, *MoveDownItem2;
+  // The command of the colour button, which cycles the colours.
+  QAction* ChangeTagAction;
+  // Colour entries of TagItem, TagItem2 and TagPopup, in tag order.
+  std::array<std::array<QAction*, 6>, 3> TagEntries;
+  // The menu of the view toggles, offered on the tree's empty space.
+  QMenu* ViewPopup = nullptr;
+  // The menu a right click opens, chosen by the last mouse press.
+  QMenu* ContextMenu() const { return FContextMenu; }
+
+  // Ctrl is held during a drag: the drop duplicates.
+  bool DragCopy = false;
+  // Nesting of whole-document operations.
+  int OperationDepth = 0;
+
+  // Failures of the commands go here (the window shows them).
+  std::function<void(const std::exception&)> OnError;
+
+  // ---- Reactions to the model ----
+  void GroupInserted(TZBDGroups* groups, std::int32_t index);
+  void PageInserted(TZBDPages* pages, std::int32_t index);
+  void GroupsExchanging(TZBDGroups* groups, std::int32_t index1, std::int32_t index2);
+  void PagesExchanging(TZBDPages* pages, std::int32_t index1, std::int32_t index2);
+  void GroupDeleting(TZBDGroups* groups, std::int32_t index);
+  void PageDeleting(TZBDPages* pages, std::int32_t index);
+  void SetItemLabel(void* node, const std::string& name);
+  void GroupExpandedChanged(TZBDGroup* group);
+  void GroupTagChanged(TZBDGroup* group);
+  // Selects the active item's item and sets the commands' states and colour ticks.
+  void ActiveChanged();
+  void StructureChanging();
+  void StructureChanged();
+  void DocumentOperationBegin();
+  void DocumentOperationEnd();
+  void RebuildTree();
+
+  // ---- Tree events ----
+  void PageTreeChange(QTreeWidgetItem* current);
+  void PageTreeExpanded(QTreeWidgetItem* item);
+  void PageTreeCollapsed(QTreeWidgetItem* item);
+  void PageTreeEdited(QTreeWidgetItem* item, const QString& text);
+  void PageTreeClick();
+  void PageTreeMouseDown(const QPoint& pos);
+  // A drag of the selected item starts or ends.
+  void PageTreeStartDrag();
+  void PageTreeEndDrag();
+  bool PageTreeDragOver(QObject* source, QTreeWidgetItem* target, bool ctrl);
+  void PageTreeDragDrop(QObject* source, QTreeWidgetItem* target);
+  QTreeWidgetItem* DraggedItem() const { return FDragItem; }
+
+  // ---- Commands ----
+  void TreeAddGroup();
+  void TreeAddItem();
+  void TreeRename();
+  void TreeDelete();
+  void TreeMoveUp();
+  void TreeMoveDown();
+  void TreePrevNode();
+  void TreeNextNode();
+  void TreeSetTag(int entry);
+  void TreeChangeTag();
+  // The Edit commands while the tree has the focus: they act on the selected page or group.
+  void TreeCut();
+  void TreeCopy();
+  void TreePaste();
+
+  // Group and page position of an item (page -1 for a group's item).
+  static void ItemPosition(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& page);
+  // Every item in display order, each group followed by all of its pages, open or closed.
+  QList<QTreeWidgetItem*> AllItems() const;
+  bool LowIcons() const;
+  const QPixmap& DragCopyCursor() const { return FDragCopyCursor; }
+
+ signals:
+  // The settings ask for the editor to take the focus after a click or an edit.
+  void EditorFocusRequested();
+
+ private:
+  QAction* AddCommand(QMenu* menu, const QString& caption, const QString& hint,
+                      const QKeySequence& shortcut, void (TPageTree::*command)());
+  QMenu* AddTagMenu(int which, const QString& caption, QMenu* parent);
+  void Guard(const std::function<void()>& step);
+  void SetImage(QTreeWidgetItem* item, int image);
+  void ApplyGroupLook(TZBDGroup* group);
+  QTreeWidgetItem* NewItem(const std::string& name, int image);
+  void MoveTreeItem(QTreeWidgetItem* x, QTreeWidgetItem* y);
+  void SetEnabled(std::initializer_list<QAction*> actions, bool enabled);
+
+  TAppDocument* FDocument;
+  ISettings* FSettings;
+  QList<QIcon> FHighImages;
+  QList<QIcon> FLowImages;
+  QPixmap FDragCopyCursor;
+  QMenu* FContextMenu = nullptr;
+  QTreeWidgetItem* FDragItem = nullptr;
+  // Reactions suspended while the window itself selects, or moves and re-creates items.
+  int FSelecting = 0;
+  int FExpandSuspended = 0;
+};

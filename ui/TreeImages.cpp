@@ -1,0 +1,107 @@
+#include "TreeImages.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+namespace {
+struct TFolderColors {
+  QColor Light;
+  QColor Dark;
+};
+
+// Yellow, red, green, blue, violet, cyan.
+TFolderColors FolderColors(int tag, bool lowColor) {
+  static const TFolderColors high[TagCount] = {
+      {{255, 214, 90}, {196, 148, 20}},  {{238, 96, 86}, {170, 30, 30}},
+      {{120, 200, 100}, {40, 120, 40}},  {{110, 150, 235}, {30, 70, 170}},
+      {{190, 120, 220}, {110, 40, 150}}, {{100, 215, 225}, {0, 128, 140}}};
+  // The 16 standard colours: the bright entry and its dark twin.
+  static const TFolderColors low[TagCount] = {
+      {{255, 255, 0}, {128, 128, 0}}, {{255, 0, 0}, {128, 0, 0}},
+      {{0, 255, 0}, {0, 128, 0}},     {{0, 0, 255}, {0, 0, 128}},
+      {{255, 0, 255}, {128, 0, 128}}, {{0, 255, 255}, {0, 128, 128}}};
+  return lowColor ? low[tag] : high[tag];
+}
+
+QPixmap NewPixmap() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+QPixmap Folder(int tag, bool open, bool lowColor) {
+  TFolderColors colors = FolderColors(tag, lowColor);
+  QPixmap pixmap = NewPixmap();
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QColor outline = lowColor ? QColor(0, 0, 0) : colors.Dark.darker(150);
+  p.setPen(outline);
+  // The tab and the back of the folder.
+  p.setBrush(colors.Dark);
+  p.drawPolygon(QPolygon({{1, 3}, {5, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}}));
+  p.setBrush(colors.Light);
+  if (open) {
+    // The front flap tilted forward.
+    p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+  } else {
+    p.drawRect(1, 6, 13, 7);
+    if (!lowColor) {
+      p.setPen(colors.Light.lighter(125));
+      p.drawLine(2, 7, 13, 7);
+    }
+  }
+  return pixmap;
+}
+
+QPixmap Page(bool lowColor) {
+  QPixmap pixmap = NewPixmap();
+  QPainter p(&pixmap);
+  QColor grey = lowColor ? QColor(128, 128, 128) : QColor(120, 120, 120);
+  p.setPen(lowColor ? QColor(0, 0, 0) : QColor(80, 80, 80));
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
+  p.drawPolyline(QPolygon({{10, 1}, {10, 4}, {13, 4}}));
+  p.setPen(lowColor ? QColor(0, 0, 128) : QColor(110, 140, 200));
+  for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, 11, y);
+  p.setPen(grey);
+  return pixmap;
+}
+
+QIcon SameWhenSelected(const QPixmap& pixmap) {
+  QIcon icon;
+  icon.addPixmap(pixmap, QIcon::Normal);
+  icon.addPixmap(pixmap, QIcon::Selected);
+  return icon;
+}
+}  // namespace
+
+QList<QIcon> MakeTreeImages(bool lowColor) {
+  QList<QIcon> images;
+  for (int tag = 0; tag < TagCount; ++tag) {
+    images << SameWhenSelected(Folder(tag, false, lowColor));
+    images << SameWhenSelected(Folder(tag, true, lowColor));
+  }
+  images << SameWhenSelected(Page(lowColor));
+  return images;
+}
+
+QPixmap MakeDragCopyCursorPixmap() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The arrow, its tip at the hot spot (0, 0).
+  p.setPen(Qt::black);
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygon({{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}}));
+  // The page under it.
+  p.drawRect(9, 15, 10, 12);
+  p.drawLine(11, 19, 17, 19);
+  p.drawLine(11, 22, 17, 22);
+  // The box with the plus sign.
+  p.drawRect(18, 22, 8, 8);
+  p.drawLine(20, 26, 24, 26);
+  p.drawLine(22, 24, 22, 28);
+  return pixmap;
+}

@@ -1,0 +1,16 @@
+// The pictures of the page tree, drawn here rather than shipped: six folder colours, each closed
+// and open, and a page; one full-colour set and one limited to the 16 standard colours.
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QList>
+
+inline constexpr int PageImageIndex = 12;
+inline constexpr int TreeImageCount = 13;
+inline constexpr int TagCount = 6;
+
+// Image 2*t is the closed and 2*t + 1 the open folder of colour tag t; image 12 is a page.
+QList<QIcon> MakeTreeImages(bool lowColor);
+// An arrow carrying a page and a small box with a plus sign: a drop will copy.
+QPixmap MakeDragCopyCursorPixmap();

@@ -1,0 +1,42 @@
+// Zabo: the notebook editor.
+#include <QApplication>
+#include <QStringList>
+#include <memory>
+
+#include "AppMainForm.h"
+#include "Tahoma.h"
+#include "platform/QtServices.h"
+#include "platform/Registry.h"
+#include "settings/MigrateSettings.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Zabo");
+  QApplication::setApplicationDisplayName("Zabo");
+  InitLowColorDisplay();
+
+  TRegistry& registry = TRegistry::Default();
+  {
+    // Earlier versions' settings and the first-run shortcuts come before any window exists.
+    TQtPrompts prompts;
+    MigrateSettings(registry, prompts, ThisProgram());
+  }
+
+  TMainFormContext context;
+  context.Registry = &registry;
+  context.Arguments = QApplication::arguments().mid(1);
+  auto form = std::make_unique<TMainForm>(context);
+  FixAllFormFonts();
+
+  if (!context.Arguments.isEmpty() && context.Arguments.first() == "-zabotrayoptions") {
+    QApplication::setApplicationDisplayName(QStringLiteral("ZaboTray - možnosti"));
+    form->TrayOptionsMode = true;
+    // The options dialog arrives with the settings window; the main window is never shown and
+    // its settings are written back as it goes.
+    form.reset();
+    return 0;
+  }
+
+  form->show();
+  return app.exec();
+}
