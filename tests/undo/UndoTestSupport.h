@@ -43,6 +43,13 @@ struct TPageSpec {
 };
 
 struct TGroupSpec {
+  TGroupSpec(std::string name, std::vector<TPageSpec> pages = {}, bool expanded = true,
+             std::uint8_t tag = 0, std::string text = {})
+      : Name(std::move(name)),
+        Pages(std::move(pages)),
+        Expanded(expanded),
+        Tag(tag),
+        Text(std::move(text)) {}
   std::string Name;
   std::vector<TPageSpec> Pages;
   bool Expanded = true;

@@ -255,7 +255,9 @@ TEST_F(PageGroupTest, MovesUpAndDownAndRefusalsAtTheEdges) {
       continue;
     }
     EXPECT_EQ(GroupNames(), c.Groups) << c.What;
-    if (!c.Pages.empty()) EXPECT_EQ(PageNames(0), c.Pages) << c.What;
+    if (!c.Pages.empty()) {
+      EXPECT_EQ(PageNames(0), c.Pages) << c.What;
+    }
     EXPECT_EQ(Active(), c.Moved) << c.What;
     Doc->Undo();
     EXPECT_EQ(DumpContent(*Doc), before) << c.What;
