@@ -203,8 +203,8 @@ void TMainForm::CreateMenus() {
   AlwaysOnTopItem->setCheckable(true);
   connect(AlwaysOnTopItem, &QAction::triggered, this, [this](bool on) { SetAlwaysOnTop(on); });
   ViewPopup = new QMenu(this);
+  // The view toggles it offers come with the toolbars and panels.
   ViewPopup->setObjectName("ViewPopup");
-  ViewPopup->addAction(AlwaysOnTopItem);
 }
 
 void TMainForm::BindSettings() {

@@ -248,7 +248,7 @@ TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* paren
   connect(PageTree, &QTreeWidget::itemClicked, this, [this] { PageTreeClick(); });
   connect(PageTree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeRename(); });
   connect(PageTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    if (FContextMenu) FContextMenu->popup(PageTree->viewport()->mapToGlobal(pos));
+    if (FContextMenu && !FContextMenu->isEmpty()) FContextMenu->popup(PageTree->viewport()->mapToGlobal(pos));
   });
   ActiveChanged();
 }

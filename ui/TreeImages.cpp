@@ -57,14 +57,12 @@ QPixmap Folder(int tag, bool open, bool lowColor) {
 QPixmap Page(bool lowColor) {
   QPixmap pixmap = NewPixmap();
   QPainter p(&pixmap);
-  QColor grey = lowColor ? QColor(128, 128, 128) : QColor(120, 120, 120);
   p.setPen(lowColor ? QColor(0, 0, 0) : QColor(80, 80, 80));
   p.setBrush(Qt::white);
   p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
   p.drawPolyline(QPolygon({{10, 1}, {10, 4}, {13, 4}}));
   p.setPen(lowColor ? QColor(0, 0, 128) : QColor(110, 140, 200));
   for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, 11, y);
-  p.setPen(grey);
   return pixmap;
 }
 
@@ -84,6 +82,31 @@ QList<QIcon> MakeTreeImages(bool lowColor) {
   }
   images << SameWhenSelected(Page(lowColor));
   return images;
+}
+
+QIcon MakeAppIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 32.0, size / 32.0);
+    TFolderColors folder = FolderColors(0, false);
+    p.setPen(folder.Dark.darker(150));
+    p.setBrush(folder.Dark);
+    p.drawPolygon(QPolygon({{1, 6}, {10, 6}, {13, 9}, {30, 9}, {30, 29}, {1, 29}}));
+    p.setPen(QColor(80, 80, 80));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({{8, 2}, {22, 2}, {27, 7}, {27, 26}, {8, 26}}));
+    p.setPen(QPen(QColor(110, 140, 200), 1.5));
+    for (int y = 9; y <= 21; y += 4) p.drawLine(11, y, 24, y);
+    p.setPen(folder.Dark.darker(150));
+    p.setBrush(folder.Light);
+    p.drawPolygon(QPolygon({{4, 16}, {31, 16}, {29, 29}, {1, 29}}));
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 QPixmap MakeDragCopyCursorPixmap() {

@@ -12,5 +12,7 @@ inline constexpr int TagCount = 6;
 
 // Image 2*t is the closed and 2*t + 1 the open folder of colour tag t; image 12 is a page.
 QList<QIcon> MakeTreeImages(bool lowColor);
+// The program's icon: a lined sheet in front of a yellow folder, in the usual sizes.
+QIcon MakeAppIcon();
 // An arrow carrying a page and a small box with a plus sign: a drop will copy.
 QPixmap MakeDragCopyCursorPixmap();

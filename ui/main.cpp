@@ -5,6 +5,7 @@
 
 #include "AppMainForm.h"
 #include "Tahoma.h"
+#include "TreeImages.h"
 #include "platform/QtServices.h"
 #include "platform/Registry.h"
 #include "settings/MigrateSettings.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Zabo");
   QApplication::setApplicationDisplayName("Zabo");
+  QApplication::setWindowIcon(MakeAppIcon());
   InitLowColorDisplay();
 
   TRegistry& registry = TRegistry::Default();
