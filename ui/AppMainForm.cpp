@@ -210,9 +210,15 @@ void TMainForm::CreateMenus() {
 void TMainForm::BindSettings() {
   SettingsStore& store = *FSettings;
   store.BindInt(
-      "PageTree.Width", [this] { return FTree->PageTree->width(); },
+      "PageTree.Width",
+      [this] {
+        if (FShown && FTree->PageTree->isVisible()) FTreeWidth = Splitter->sizes().value(0);
+        return FTreeWidth;
+      },
       [this](std::int32_t width) {
-        if (width > 0) Splitter->setSizes({width, std::max(1, this->width() - width)});
+        if (width <= 0) return;
+        FTreeWidth = width;
+        Splitter->setSizes({width, std::max(1, this->width() - width)});
       });
   store.BindPlacement([this] {
     TWindowPlacement placement;
@@ -335,6 +341,8 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (FShown) return;
   FShown = true;
   AlwaysOnTopItem->setChecked(AlwaysOnTop());
+  // Sizes given before the first layout would be scaled; the tree keeps its width from here on.
+  Splitter->setSizes({FTreeWidth, std::max(1, Splitter->width() - FTreeWidth)});
   Splitter->setHandleWidth(FTree->PageTree->isVisible() ? 2 : 0);
 }
 

@@ -184,6 +184,8 @@ class TMainForm : public QMainWindow,
   TPageTree* FTree = nullptr;
   QWidget* FRightPane = nullptr;
   bool FShown = false;
+  // The tree's width as the user left it; a window that was never shown keeps the stored one.
+  int FTreeWidth = 200;
   bool FHistoryUpdatePending = false;
 };
 

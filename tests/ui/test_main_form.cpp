@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
 
@@ -331,6 +332,17 @@ TEST_F(MainFormTest, UndoAndRedoEntriesNameTheNextStep) {
   EXPECT_EQ(Doc().Groups().Items(1)->Tag(), 3);
   EXPECT_EQ(Form->RedoItem->text().toStdString(), "Zn&ovu");
   EXPECT_FALSE(Form->RedoItem->isEnabled());
+}
+
+TEST_F(MainFormTest, TreeWidthSurvivesARestartAlsoThroughAnUnshownWindow) {
+  Create();
+  Form->show();
+  EXPECT_EQ(Form->Splitter->sizes().value(0), 200);
+  Form->Splitter->setSizes({260, 400});
+  Restart({"-zabotrayoptions"});  // never shown: writes back what it read
+  Restart();
+  Form->show();
+  EXPECT_EQ(Form->Splitter->sizes().value(0), 260);
 }
 
 // ---- Always on top, help, about box ----
