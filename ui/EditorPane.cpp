@@ -411,7 +411,9 @@ bool TEditorPane::PageTextKeyDown(QKeyEvent* event) {
     Guarded([&] { InsertAtCaret((m & Qt::AltModifier) ? "---" : "--"); });
     consumed = true;
   } else if (key == Qt::Key_Delete && m == Qt::NoModifier &&
-             QApplication::mouseButtons() == Qt::NoButton) {
+             QApplication::mouseButtons() != Qt::NoButton) {
+    consumed = true;  // not mirrored while a button is down, so the control must not delete
+  } else if (key == Qt::Key_Delete && m == Qt::NoModifier) {
     const std::int32_t c = FEditor.SelStart();
     const std::int32_t l = FEditor.SelLength();
     if (GroupActive() && c < FEditor.TextLength()) {
