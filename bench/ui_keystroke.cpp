@@ -1,0 +1,83 @@
+// One typed character in the middle of a 1 MB page: from the key event until the model and the
+// control both hold it, beside the control alone handling the same key without mirroring.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <memory>
+#include <string>
+
+#include "core/AppDocument.h"
+#include "core/ZBDocumentObjects.h"
+#include "platform/QtServices.h"
+#include "ui/EditorAdapter.h"
+#include "ui/EditorPane.h"
+
+namespace {
+
+std::string MegabytePage() {
+  const std::string line =
+      "Lorem ipsum dolor sit amet, consectetur adipiscing elit \xE8\x9A\xF8.\r\n";
+  std::string text;
+  while (text.size() < (1u << 20)) text += line;
+  return text;
+}
+
+void PressAndRelease(QWidget* target) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+}
+
+// The editor with its pane over a document whose active page holds the text.
+struct TMirroredEditor {
+  TMirroredEditor(const std::string& text) : Document(TServices{nullptr, nullptr, &Settings}) {
+    Settings.Set("UndoLimit", 100);
+    auto group = std::make_unique<TZBDGroup>();
+    auto page = std::make_unique<TZBDPage>();
+    page->SetText(text);
+    page->SetSelStart(static_cast<std::int32_t>(text.size() / 2));
+    group->Pages().Add(std::move(page));
+    Document.Groups().Add(std::move(group));
+    Document.SetActive(0, 0);
+    Editor.SetText(text);
+    Editor.SetSelStart(static_cast<std::int32_t>(text.size() / 2));
+  }
+  TMapSettings Settings;
+  TAppDocument Document;
+  TPageTextEdit Control;
+  TEditorAdapter Editor{&Control};
+  TQtShell Shell;
+  TEditorPane* Pane = new TEditorPane(Document, &Control, Editor, Shell);
+};
+
+void BM_KeystrokeMirrored(benchmark::State& state) {
+  TMirroredEditor editor(MegabytePage());
+  for (auto _ : state) PressAndRelease(&editor.Control);
+  if (editor.Editor.Text() != editor.Document.ActivePageObject()->Text())
+    state.SkipWithError("the model and the control differ");
+}
+BENCHMARK(BM_KeystrokeMirrored)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same control and key with no one listening, so only the control edits.
+void BM_KeystrokeControlOnly(benchmark::State& state) {
+  const std::string text = MegabytePage();
+  TPageTextEdit control;
+  TEditorAdapter editor(&control);
+  editor.SetText(text);
+  editor.SetSelStart(static_cast<std::int32_t>(text.size() / 2));
+  for (auto _ : state) PressAndRelease(&control);
+}
+BENCHMARK(BM_KeystrokeControlOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
