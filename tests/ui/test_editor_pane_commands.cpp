@@ -430,3 +430,39 @@ TEST_F(EditorAutoSaveTest, AFailingAutomaticSaveIsReportedOnceUntilTheUserSaves)
   EXPECT_FALSE(Document->Modified());
   EXPECT_TRUE(std::filesystem::exists(lost));
 }
+
+TEST_F(EditorPaneTest, EditorFontAndLineWrappingOutliveTheWindow) {
+  TTempDir dir;
+  const std::string hive = dir.Path("registry.reg");
+  {
+    TRegistry registry(hive);
+    std::unique_ptr<SettingsStore> store = CreateMainFormStore(registry);
+    store->LoadSettings();
+    Control->setFont(QFont("Courier New", 10));  // the window's design
+    Pane->BindSettings(*store);
+    // Nothing stored yet: the design holds.
+    EXPECT_EQ(Control->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(Control->font().pointSize(), 10);
+    EXPECT_NE(Control->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QFont font = Control->font();
+    font.setPointSize(14);
+    font.setBold(true);
+    Control->setFont(font);
+    Control->setLineWrapMode(QPlainTextEdit::NoWrap);
+    store->SaveSettings();
+  }
+  TRegistry registry(hive);
+  std::unique_ptr<SettingsStore> store = CreateMainFormStore(registry);
+  store->LoadSettings();
+  EXPECT_EQ(SettingToString(store->PropertyValue("PageText.Font.Style")), "fsBold");
+  EXPECT_EQ(SettingToInt(store->PropertyValue("PageText.Font.Height")), -19);
+  TPageTextEdit other;
+  TEditorAdapter otherEditor(&other);
+  TEditorPane otherPane(*Document, &other, otherEditor, Shell);
+  otherPane.BindSettings(*store);
+  EXPECT_EQ(other.font().family(), QStringLiteral("Courier New"));
+  EXPECT_EQ(other.font().pointSize(), 14);
+  EXPECT_TRUE(other.font().bold());
+  EXPECT_FALSE(other.font().italic());
+  EXPECT_EQ(other.lineWrapMode(), QPlainTextEdit::NoWrap);
+}
