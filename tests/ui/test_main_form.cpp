@@ -238,6 +238,9 @@ TEST_F(MainFormTest, ADamagedFileIsReportedAndNotOverwrittenBySave) {
   Form->FileOpen();
   ASSERT_EQ(ErrorsShown(Prompts), 1u);
   EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
+  // The wait cursor and the tree freeze end with the failed operation.
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(TreeWidget().updatesEnabled());
   Dialogs.SaveAnswers.push_back(std::nullopt);
   Form->FileSave();
   EXPECT_EQ(Dialogs.SaveRequests.size(), 1u);

@@ -412,6 +412,25 @@ TEST_F(PageTreeTest, DeleteKeyEditsALabelBeingEditedAndDeletesOtherwise) {
   EXPECT_EQ(TreePicture(), ModelPicture());
 }
 
+TEST_F(PageTreeTest, FocusMovesToTheEditorAfterAClickOrAnEditOnlyWhenTheSettingsSaySo) {
+  QApplication::setActiveWindow(Form.get());
+  struct {
+    const char* Key;
+    std::function<void()> Action;
+  } cases[] = {{"ChangeFocusOnClick", [this] { Tree().PageTreeClick(); }},
+               {"ChangeFocusOnEdit", [this] { Tree().PageTreeEdited(ItemAt(1), "Nové"); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Select(1);
+    for (bool on : {false, true}) {
+      Form->Settings().SetBool(c.Key, on);
+      TreeWidget().setFocus();
+      c.Action();
+      EXPECT_EQ(Form->PageText->hasFocus(), on);
+    }
+  }
+}
+
 // ---- Context menus, editor and caret ----
 
 TEST_F(PageTreeTest, RightClickChoosesTheMenuByPlaceAndActivatesTheItem) {
