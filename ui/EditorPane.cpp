@@ -179,10 +179,10 @@ TEditorPane::TEditorPane(TAppDocument& document, TPageTextEdit* control, TEditor
   // a save it decides on is posted, so no file is written from inside the wait.
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
     FIdleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (FInIdle) return;
-      FInIdle = true;
+      if (FFromEventLoop) return;
+      FFromEventLoop = true;
       IdleUpdate();
-      FInIdle = false;
+      FFromEventLoop = false;
     });
   }
 }
@@ -836,7 +836,7 @@ void TEditorPane::IdleUpdate() {
   // 10. Automatic save; from the event loop's wait it is posted, so the file is not written
   // (nor an error shown) from inside the wait.
   if (AutoSaveDue()) {
-    if (!FInIdle) {
+    if (!FFromEventLoop) {
       AutoSave();
     } else if (!FAutoSavePosted) {
       FAutoSavePosted = true;

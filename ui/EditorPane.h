@@ -158,7 +158,7 @@ class TEditorPane : public QObject {
   bool FAutoSaveFailed = false;
   std::uint32_t FAutoSaveFailedFileTick = 0;
   std::uint32_t FAutoSaveRetryTick = 0;
-  bool FInIdle = false;
+  bool FFromEventLoop = false;
   bool FAutoSavePosted = false;
   QMetaObject::Connection FIdleConnection;
 };

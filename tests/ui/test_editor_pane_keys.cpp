@@ -173,6 +173,16 @@ TEST_F(EditorPaneTest, BackspaceAndDeleteTakeALineBreakAsOneDeletionOfTwo) {
   }
 }
 
+TEST_F(EditorPaneTest, DeleteWithAMouseButtonDownChangesNeitherSide) {
+  SetItemText("abc", 1);
+  const QPoint point = Control->cursorRect().center();
+  QTest::mousePress(Control->viewport(), Qt::LeftButton, {}, point);
+  Key(Qt::Key_Delete);
+  QTest::mouseRelease(Control->viewport(), Qt::LeftButton, {}, point);
+  EXPECT_EQ(ItemText(), "abc");
+  EXPECT_EQ(Editor->Text(), "abc");
+}
+
 TEST_F(EditorPaneTest, CtrlEnterUnderlinesTheLine) {
   struct TCase {
     const char* Name;
