@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "EditorAdapter.h"
 #include "core/ExtendedMemoryStream.h"
@@ -451,6 +452,7 @@ void TEditorPane::PageTextKeyPress(char& byte) {
     TDetached detached(FDocument);
     const std::int32_t c = FEditor.SelStart();
     const std::int32_t l = FEditor.SelLength();
+    FEnterTyped = byte == '\r';
     if (byte == '\b') {
       if (l > 0)
         FDocument.DeleteText(c, l, dkSelection);
@@ -490,7 +492,10 @@ void TEditorPane::PageTextKeyPress(char& byte) {
 }
 
 void TEditorPane::PageTextKeyUp(QKeyEvent* event) {
-  if (IsEnter(event->key()) && FDocument.Services().Settings->GetBool("ListAutoComplete"))
+  // Only an Enter that reached the text continues a list; Alt+Enter types nothing.
+  const bool enterTyped = std::exchange(FEnterTyped, false);
+  if (IsEnter(event->key()) && enterTyped &&
+      FDocument.Services().Settings->GetBool("ListAutoComplete"))
     Guarded([&] { ListAutoComplete(); });
   PushEditorSelection();
   if (event->key() == Qt::Key_ScrollLock && PlayNameAnimation) PlayNameAnimation();

@@ -150,6 +150,7 @@ class TEditorPane : public QObject {
   TEditorAdapter& FEditor;
   IShell& FShell;
   bool FOverwriteMode = false;
+  bool FEnterTyped = false;  // since the last key release
   QString FPanels[StatusPanelCount];
   QString FStatusMessage;
   QString FSavedStatusText;

@@ -289,6 +289,11 @@ TEST_F(EditorPaneTest, EnterContinuesAListAsOneAutomaticInsertion) {
   EXPECT_EQ(Editor->SelStart(), 7);
   Key(Qt::Key_Insert);
 
+  // Alt+Enter types nothing, so it continues nothing.
+  SetItemText("* a", 3);
+  Key(Qt::Key_Return, Qt::AltModifier);
+  EXPECT_EQ(ItemText(), "* a");
+
   // Switched off, Enter is only a line break.
   Settings.SetBool("ListAutoComplete", false);
   SetItemText("* a", 3);
