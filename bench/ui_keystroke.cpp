@@ -71,6 +71,17 @@ void BM_KeystrokeControlOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeControlOnly)->Unit(benchmark::kMicrosecond);
 
+// What mirroring adds: the typing transaction on the model alone.
+void BM_TypeTextModelOnly(benchmark::State& state) {
+  TMirroredEditor editor(MegabytePage());
+  TAppDocument& document = editor.Document;
+  for (auto _ : state) {
+    const std::int32_t caret = document.ActivePageObject()->SelStart();
+    document.TypeText(caret, 0, "a");
+  }
+}
+BENCHMARK(BM_TypeTextModelOnly)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
