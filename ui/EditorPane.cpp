@@ -138,6 +138,22 @@ void StatusBarDrawPanel(QPainter& painter, const QRect& rect, const QString& tex
   painter.drawEllipse(QRect(c.x() - 3, c.y() - 3, 6, 6));
 }
 
+TModifiedPanel::TModifiedPanel(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void TModifiedPanel::setText(const QString& text) {
+  if (text == FText) return;
+  FText = text;
+  update();
+}
+
+void TModifiedPanel::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  StatusBarDrawPanel(painter, contentsRect(), FText);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 // The active item's listener is taken away for the life of the guard and given back after, so

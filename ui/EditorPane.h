@@ -9,6 +9,7 @@
 // window's reactions rewrite the control.
 #pragma once
 
+#include <QFrame>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,20 @@ int ZoomedFontSize(int points, int delta);
 
 // Draws the modified mark of status panel 1: a 6 x 6 dot on the button face when text is "*".
 void StatusBarDrawPanel(QPainter& painter, const QRect& rect, const QString& text);
+
+// Status panel 1: shows its text ("*" or nothing) as StatusBarDrawPanel draws it.
+class TModifiedPanel : public QFrame {
+ public:
+  explicit TModifiedPanel(QWidget* parent = nullptr);
+  const QString& text() const { return FText; }
+  void setText(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString FText;
+};
 
 class TEditorPane : public QObject {
   Q_OBJECT

@@ -217,6 +217,17 @@ TEST(StatusBarDrawPanelTest, TheModifiedMarkIsADotInTheMiddle) {
   }
 }
 
+TEST(ModifiedPanelTest, ThePanelShowsTheDotOnlyForAStar) {
+  TModifiedPanel panel;
+  panel.resize(20, 18);
+  const QColor dot = QApplication::palette().color(QPalette::WindowText);
+  auto centre = [&] { return panel.grab().toImage().pixelColor(panel.contentsRect().center()); };
+  panel.setText("*");
+  EXPECT_EQ(centre(), dot);
+  panel.setText("");
+  EXPECT_NE(centre(), dot);
+}
+
 TEST_F(EditorPaneTest, IdleUpdateCaptionsUndoAndRedoAndEnablesByFocusAndSelection) {
   QAction undo("&Zpět"), redo("Zn&ovu"), undoBtn, redoBtn, cutBtn, pasteItem3;
   undoBtn.setStatusTip(QStringLiteral("Obnoví stav před poslední akcí."));
