@@ -29,6 +29,7 @@ class MigrateSettingsTest : public TSettingsTest {
   }
   void Migrate(std::deque<TMsgResult> answers) {
     Prompts.Answers = std::move(answers);
+    Prompts.FailWhenUnscripted = true;
     MigrateSettings(Reg, Prompts, Target);
     EXPECT_TRUE(Prompts.Answers.empty()) << "questions left unasked";
   }

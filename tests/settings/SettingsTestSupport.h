@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Services.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempFiles.h"
 
 // Sets environment variables for the test's lifetime and puts the old values back.
@@ -41,36 +42,6 @@ inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   WriteBytes(path, text);
 }
-
-// Answers questions from a script and remembers what was asked.
-class TScriptedPrompts : public IPrompts {
- public:
-  struct TQuestion {
-    std::string Text, Caption;
-    TMsgIcon Icon;
-    TMsgButtons Buttons;
-  };
-  explicit TScriptedPrompts(std::deque<TMsgResult> answers = {}) : Answers(std::move(answers)) {}
-  TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
-                        TMsgButtons buttons) override {
-    Asked.push_back({text, caption, icon, buttons});
-    if (Answers.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text;
-      return TMsgResult::No;
-    }
-    TMsgResult r = Answers.front();
-    Answers.pop_front();
-    return r;
-  }
-  void Beep() override {}
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> t;
-    for (const auto& q : Asked) t.push_back(q.Text);
-    return t;
-  }
-  std::deque<TMsgResult> Answers;
-  std::vector<TQuestion> Asked;
-};
 
 // Every test gets its own config folder through ZABO_CONFIG_HOME and its own home.
 class TSettingsTest : public ::testing::Test {

@@ -13,29 +13,7 @@
 #include "core/AppDocument.h"
 #include "core/Services.h"
 #include "support/RecordingListener.h"
-
-// Answers questions from a script (then with Default) and remembers every question.
-class TScriptedPrompts : public IPrompts {
- public:
-  struct TQuestion {
-    std::string Text, Caption;
-    TMsgIcon Icon;
-    TMsgButtons Buttons;
-  };
-  TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
-                        TMsgButtons buttons) override {
-    Asked.push_back({text, caption, icon, buttons});
-    if (Answers.empty()) return Default;
-    TMsgResult answer = Answers.front();
-    Answers.pop_front();
-    return answer;
-  }
-  void Beep() override {}
-
-  std::deque<TMsgResult> Answers;
-  TMsgResult Default = TMsgResult::Yes;
-  std::vector<TQuestion> Asked;
-};
+#include "support/ScriptedPrompts.h"
 
 struct TPageSpec {
   std::string Name;
