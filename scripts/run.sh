@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh run
-bash scripts/build.sh
+bash scripts/build.sh -DZABO_BUILD_TESTS=OFF -DZABO_BUILD_BENCH=OFF
 
 start() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
