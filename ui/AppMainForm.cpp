@@ -15,12 +15,12 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "AboutDlg.h"
 #include "EditorAdapter.h"
+#include "EditorPane.h"
 #include "FileDialogs.h"
 #include "PageTree.h"
 #include "Tahoma.h"
@@ -137,29 +137,25 @@ void TMainForm::CreateControls() {
   mono.setStyleHint(QFont::Monospace);
   mono.setPixelSize(13);
   PageText->setFont(mono);
-  // Typing is mirrored into the model by the editor's own handling; until then the control only
-  // shows the active item, so it can never differ from the model.
-  PageText->setReadOnly(true);
-  PageText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   right->addWidget(PageText, 1);
   FEditor = std::make_unique<TEditorAdapter>(PageText);
-  PageText->OnKeyUp = [this](QKeyEvent*) { PushEditorSelection(); };
-  PageText->OnMouseUp = [this](QMouseEvent*) { PushEditorSelection(); };
 
   static const int widths[4] = {60, 20, 70, 50};
   for (int i = 0; i < 4; ++i) {
-    StatusPanels[i] = new QLabel(this);
-    StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusPanels[i]->setMinimumWidth(widths[i]);
-    if (i < 3) {
-      StatusPanels[i]->setFixedWidth(widths[i]);
-      StatusPanels[i]->setAlignment(Qt::AlignCenter);
+    QFrame* panel;
+    if (i == 1) {
+      panel = ModifiedPanel = new TModifiedPanel(this);
+    } else {
+      StatusPanels[i] = new QLabel(this);
+      StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      if (i < 3) StatusPanels[i]->setAlignment(Qt::AlignCenter);
+      panel = StatusPanels[i];
     }
-    statusBar()->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
+    panel->setMinimumWidth(widths[i]);
+    if (i < 3) panel->setFixedWidth(widths[i]);
+    statusBar()->addWidget(panel, i == 3 ? 1 : 0);
   }
   statusBar()->setObjectName("StatusBar");
-  StatusPanels[0]->setText("1:1");
-  StatusPanels[2]->setText(QStringLiteral("Vkládání"));
 }
 
 void TMainForm::CreateMenus() {
@@ -194,9 +190,6 @@ void TMainForm::CreateMenus() {
       AddCommand(EditMenu, "&Zpět", "Zpět|Obnoví stav před poslední akcí.", Qt::CTRL | Qt::Key_Z);
   RedoItem = AddCommand(EditMenu, "Zn&ovu", "Znovu|Znovu provede akci vrácenou zpět.",
                         Qt::CTRL | Qt::Key_R);
-  connect(UndoItem, &QAction::triggered, this, [this] { EditUndo(); });
-  connect(RedoItem, &QAction::triggered, this, [this] { EditRedo(); });
-  connect(EditMenu, &QMenu::aboutToShow, this, [this] { UpdateHistoryCommands(); });
 
   ViewMenu = menuBar()->addMenu("&Zobrazit");
   AlwaysOnTopItem = ViewMenu->addAction("&Vždy navrchu");
@@ -273,6 +266,7 @@ void TMainForm::FormCreate() {
   Splitter->setStretchFactor(1, 1);
   Splitter->setSizes({200, std::max(1, width() - 200)});
   menuBar()->addMenu(FTree->TreeMenu);
+  CreateEditorPane();
 
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
@@ -310,7 +304,35 @@ void TMainForm::FormCreate() {
   OpenStartupDocument();
   // 13.
   FixFormFont(this);
-  UpdateHistoryCommands();
+  // The entries are right before the event loop first idles.
+  FPane->IdleUpdate();
+}
+
+// The pane hooks the control; the window gives it the tree, its error box, its entries to keep
+// up to date and a place in the menus and the status bar.
+void TMainForm::CreateEditorPane() {
+  FPane = new TEditorPane(*FDocument, PageText, *FEditor, *FContext.Shell);
+  FPane->TreeControl = FTree->PageTree;
+  FPane->ShowError = [this](const std::exception& error) { ShowError(error); };
+  FPane->PlayNameAnimation = [this] { PlayNameAnimation(); };
+  FPane->UndoItem = UndoItem;
+  FPane->RedoItem = RedoItem;
+  FPane->SaveItem = SaveItem;
+  FPane->PrintItem = PrintItem;
+  FPane->PrintSetupItem = PrintSetupItem;
+  connect(UndoItem, &QAction::triggered, FPane, [this] { FPane->EditUndo(); });
+  connect(RedoItem, &QAction::triggered, FPane, [this] { FPane->EditRedo(); });
+  FPane->AddEditCommands(EditMenu);
+  menuBar()->insertMenu(ViewMenu->menuAction(), FPane->InsertItem);
+  auto showPanel = [this](int panel, const QString& text) {
+    if (panel == 1)
+      ModifiedPanel->setText(text);
+    else
+      StatusPanels[panel]->setText(text);
+  };
+  connect(FPane, &TEditorPane::StatusPanelChanged, this, showPanel);
+  for (int i = 0; i < TEditorPane::StatusPanelCount; ++i) showPanel(i, FPane->StatusPanelText(i));
+  FPane->BindSettings(*FSettings);
 }
 
 TMainForm::~TMainForm() {
@@ -318,10 +340,21 @@ TMainForm::~TMainForm() {
   FDocument.reset();
   FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
   try {
+    // The pane's bindings read the editor's font here, so the pane is still alive.
     FSettings->SaveSettings();
   } catch (const std::exception&) {
     // The settings file could not be written; the program is ending and nothing can be asked.
   }
+  // The pane refers to the document and the adapter; it and its hooks go before the adapter.
+  delete FPane;
+  FPane = nullptr;
+  PageText->OnKeyDown = nullptr;
+  PageText->OnKeyPress = nullptr;
+  PageText->OnKeyUp = nullptr;
+  PageText->OnMouseUp = nullptr;
+  PageText->OnDoubleClick = nullptr;
+  PageText->OnContextMenu = nullptr;
+  PageText->OnWheel = nullptr;
   if (DefaultDocumentListener == this) DefaultDocumentListener = nullptr;
   if (DefaultPageListener == this) DefaultPageListener = nullptr;
   if (DefaultPagesListener == this) DefaultPagesListener = nullptr;
@@ -356,7 +389,7 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ShowLongHint(const QString& hint) {
-  StatusPanels[3]->setText(hint.contains('|') ? hint.section('|', 1) : hint);
+  if (FPane) FPane->SetStatusPanelText(3, hint.contains('|') ? hint.section('|', 1) : hint);
 }
 
 template <class Step>
@@ -512,11 +545,11 @@ void TMainForm::SaveAsSteps() {
 }
 
 void TMainForm::FileSave() {
-  Guarded([&] { SaveSteps(); });
+  if (Guarded([&] { SaveSteps(); }) && !FDocument->Modified()) FPane->NoteManualSave();
 }
 
 void TMainForm::FileSaveAs() {
-  Guarded([&] { SaveAsSteps(); });
+  if (Guarded([&] { SaveAsSteps(); }) && !FDocument->Modified()) FPane->NoteManualSave();
 }
 
 void TMainForm::FileQuit() {
@@ -549,44 +582,7 @@ void TMainForm::RebuildRecentMenu() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Edit and help commands
-
-void TMainForm::EditUndo() {
-  Guarded([&] {
-    if (FDocument->CanUndo()) FDocument->Undo();
-  });
-  UpdateHistoryCommands();
-}
-
-void TMainForm::EditRedo() {
-  Guarded([&] {
-    if (FDocument->CanRedo()) {
-      FDocument->Redo();
-      FDocument->SetModified(true);
-    }
-  });
-  UpdateHistoryCommands();
-}
-
-void TMainForm::UpdateHistoryCommands() {
-  FHistoryUpdatePending = false;
-  if (!FDocument) return;
-  bool canUndo = FDocument->CanUndo();
-  UndoItem->setEnabled(canUndo);
-  UndoItem->setText(canUndo ? "&Zpět: " + QString::fromStdString(FDocument->UndoName()) : "&Zpět");
-  bool canRedo = FDocument->CanRedo();
-  RedoItem->setEnabled(canRedo);
-  RedoItem->setText(canRedo ? "Zn&ovu: " + QString::fromStdString(FDocument->RedoName())
-                            : "Zn&ovu");
-}
-
-// Many notifications arrive per step; the entries are brought up to date once, when the
-// event loop is idle again.
-void TMainForm::ScheduleHistoryUpdate() {
-  if (FHistoryUpdatePending) return;
-  FHistoryUpdatePending = true;
-  QTimer::singleShot(0, this, [this] { UpdateHistoryCommands(); });
-}
+// Help commands
 
 void TMainForm::Manual() {
   FContext.Shell->OpenFile(
@@ -660,39 +656,11 @@ void TMainForm::LoadEditorFromActive() {
 }
 
 void TMainForm::ShowCaretPosition() {
-  StatusPanels[0]->setText(
-      QStringLiteral("%1:%2").arg(FEditor->CaretLine() + 1).arg(FEditor->CaretColumn() + 1));
-}
-
-void TMainForm::DetachActiveItem() {
-  if (TZBDPage* page = FDocument->ActivePageObject())
-    page->SetListener(nullptr);
-  else if (TZBDGroup* group = FDocument->ActiveGroupObject())
-    group->SetListener(nullptr);
-}
-
-void TMainForm::AttachActiveItem() {
-  if (TZBDPage* page = FDocument->ActivePageObject())
-    page->SetListener(this);
-  else if (TZBDGroup* group = FDocument->ActiveGroupObject())
-    group->SetListener(this);
+  if (FPane) FPane->ShowCaretPosition();
 }
 
 void TMainForm::PushEditorSelection() {
-  if (FDocument && FDocument->ActiveGroup() >= 0) {
-    DetachActiveItem();
-    std::int32_t start = FEditor->SelStart();
-    std::int32_t length = FEditor->SelLength();
-    if (TZBDPage* page = FDocument->ActivePageObject()) {
-      page->SetSelStart(start);
-      page->SetSelLength(length);
-    } else if (TZBDGroup* group = FDocument->ActiveGroupObject()) {
-      group->SetSelStart(start);
-      group->SetSelLength(length);
-    }
-    AttachActiveItem();
-  }
-  ShowCaretPosition();
+  if (FPane) FPane->PushEditorSelection();
 }
 
 // The text changes in place: no flicker, and the same line stays on top.
@@ -738,7 +706,6 @@ void TMainForm::ActiveChanged(TAppDocument*) {
   FTree->ActiveChanged();
   ShowActiveTitle();
   LoadEditorFromActive();
-  ScheduleHistoryUpdate();
 }
 
 void TMainForm::StructureChanging(TAppDocument*) {
@@ -747,7 +714,6 @@ void TMainForm::StructureChanging(TAppDocument*) {
 
 void TMainForm::StructureChanged(TAppDocument*) {
   FTree->StructureChanged();
-  ScheduleHistoryUpdate();
 }
 
 void TMainForm::DocumentOperationBegin(TAppDocument*) {
@@ -756,13 +722,11 @@ void TMainForm::DocumentOperationBegin(TAppDocument*) {
 
 void TMainForm::DocumentOperationEnd(TAppDocument*) {
   FTree->DocumentOperationEnd();
-  ScheduleHistoryUpdate();
 }
 
 void TMainForm::PageNameChanged(TZBDPage* page) {
   FTree->SetItemLabel(page->Node(), page->Name());
   ShowActiveTitle();
-  ScheduleHistoryUpdate();
 }
 
 void TMainForm::PageTextChanged(TZBDPage* page) {
@@ -793,7 +757,6 @@ void TMainForm::PageDeleting(TZBDPages* pages, std::int32_t index) {
 void TMainForm::GroupNameChanged(TZBDGroup* group) {
   FTree->SetItemLabel(group->Node(), group->Name());
   ShowActiveTitle();
-  ScheduleHistoryUpdate();
 }
 
 void TMainForm::GroupExpandedChanged(TZBDGroup* group) {
@@ -802,7 +765,6 @@ void TMainForm::GroupExpandedChanged(TZBDGroup* group) {
 
 void TMainForm::GroupTagChanged(TZBDGroup* group) {
   FTree->GroupTagChanged(group);
-  ScheduleHistoryUpdate();
 }
 
 void TMainForm::GroupTextChanged(TZBDGroup* group) {

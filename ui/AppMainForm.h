@@ -21,6 +21,8 @@ class IShell;
 class ITrayLink;
 class SettingsStore;
 class TEditorAdapter;
+class TEditorPane;
+class TModifiedPanel;
 class TPageTextEdit;
 class TPageTree;
 class TRegistry;
@@ -54,11 +56,15 @@ class TMainForm : public QMainWindow,
   SettingsStore& Settings() const { return *FSettings; }
   TPageTree* Tree() const { return FTree; }
   TEditorAdapter& Editor() const { return *FEditor; }
+  // The editing behaviour of PageText: typing, the Edit and Insert commands, the idle routine.
+  TEditorPane& Pane() const { return *FPane; }
   TPageTextEdit* PageText = nullptr;
   QFrame* TopPanel = nullptr;
   QLabel* PageTitle = nullptr;
   QSplitter* Splitter = nullptr;
+  // Panels 0, 2 and 3 are labels; panel 1 draws the modified mark and is ModifiedPanel.
   QLabel* StatusPanels[4] = {};
+  TModifiedPanel* ModifiedPanel = nullptr;
 
   // ---- Menus ----
   QMenu* FileMenu = nullptr;
@@ -93,9 +99,7 @@ class TMainForm : public QMainWindow,
   void AddRecentFile(const std::string& path);
   void ShowLongHint(const QString& hint);
 
-  // ---- Edit and help commands ----
-  void EditUndo();
-  void EditRedo();
+  // ---- Help commands ----
   void Manual();
   void HelpWWW();
   void HelpAbout();
@@ -134,8 +138,6 @@ class TMainForm : public QMainWindow,
   void GroupsExchanging(TZBDGroups* groups, std::int32_t index1, std::int32_t index2) override;
   void GroupDeleting(TZBDGroups* groups, std::int32_t index) override;
 
-  // The undo and redo entries follow the history.
-  void UpdateHistoryCommands();
   // Shows a failure in a message box with its own text.
   void ShowError(const std::exception& error);
 
@@ -159,9 +161,7 @@ class TMainForm : public QMainWindow,
   void UpdateEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength);
   bool IsActiveItem(const TZBDGroup* group) const;
   bool IsActiveItem(const TZBDPage* page) const;
-  void DetachActiveItem();
-  void AttachActiveItem();
-  void ScheduleHistoryUpdate();
+  void CreateEditorPane();
   // The editor follows the active item's text and selection (a page, or a group itself).
   template <class Item>
   void MirrorText(Item* item);
@@ -181,12 +181,12 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<SettingsStore> FSettings;
   std::unique_ptr<TEditorAdapter> FEditor;
   std::unique_ptr<TAppDocument> FDocument;
+  TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   QWidget* FRightPane = nullptr;
   bool FShown = false;
   // The tree's width as the user left it; a window that was never shown keeps the stored one.
   int FTreeWidth = 200;
-  bool FHistoryUpdatePending = false;
 };
 
 // The eight rows of block-letter art and one frame's line j (frame i of 0..48).

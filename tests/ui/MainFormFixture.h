@@ -23,6 +23,7 @@
 #include "settings/SettingsStore.h"
 #include "support/TempFiles.h"
 #include "ui/AppMainForm.h"
+#include "ui/EditorPane.h"
 #include "ui/FileDialogs.h"
 #include "ui/PageTree.h"
 #include "undo/UndoTestSupport.h"

@@ -271,8 +271,11 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
   Create();
   std::vector<std::string> bar;
   for (QAction* action : Form->menuBar()->actions()) bar.push_back(action->text().toStdString());
-  EXPECT_EQ(bar, (std::vector<std::string>{"&Soubor", "Úpr&avy", "&Zobrazit", "S&trom",
+  EXPECT_EQ(bar, (std::vector<std::string>{"&Soubor", "Úpr&avy", "V&ložit", "&Zobrazit", "S&trom",
                                            "&Nastavení", "Nápo&věda"}));
+  EXPECT_EQ(MenuCaptions(Form->EditMenu),
+            (std::vector<std::string>{"&Zpět", "Zn&ovu", "-", "&Vyjmout", "&Kopírovat", "V&ložit",
+                                      "&Smazat", "-", "Vybr&at vše"}));
   EXPECT_EQ(MenuCaptions(Form->FileMenu),
             (std::vector<std::string>{"&Nový", "&Otevřít...", "&Poslední soubory", "-", "&Uložit",
                                       "Uložit &jako...", "-", "&Tisk...", "&Nastavení tisku...",
@@ -318,23 +321,69 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
   EXPECT_EQ(Form->StatusPanels[3]->text().toStdString(), "Bez svislice");
 }
 
+// The entries are brought up to date by the editor's idle routine, run here by hand.
 TEST_F(MainFormTest, UndoAndRedoEntriesNameTheNextStep) {
   Create();
-  Form->UpdateHistoryCommands();
   EXPECT_FALSE(Form->UndoItem->isEnabled());
   EXPECT_EQ(Form->UndoItem->text().toStdString(), "&Zpět");
   Doc().SetActive(1, -1);
   Doc().TagGroup(3);
-  Form->UpdateHistoryCommands();
+  Form->Pane().IdleUpdate();
   EXPECT_EQ(Form->UndoItem->text().toStdString(), "&Zpět: Obarvení skupiny");
   Form->UndoItem->trigger();
   EXPECT_EQ(Doc().Groups().Items(1)->Tag(), 0);
+  Form->Pane().IdleUpdate();
   EXPECT_FALSE(Form->UndoItem->isEnabled());
   EXPECT_EQ(Form->RedoItem->text().toStdString(), "Zn&ovu: Obarvení skupiny");
   Form->RedoItem->trigger();
   EXPECT_EQ(Doc().Groups().Items(1)->Tag(), 3);
+  Form->Pane().IdleUpdate();
   EXPECT_EQ(Form->RedoItem->text().toStdString(), "Zn&ovu");
   EXPECT_FALSE(Form->RedoItem->isEnabled());
+}
+
+// Keys reach the model through the real window: the edit, its undo by the window's shortcut,
+// and a save that keeps what was typed.
+TEST_F(MainFormTest, TypingInTheEditorChangesThePageUndoesAndIsSaved) {
+  Create();
+  Form->show();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ASSERT_EQ(Doc().ActivePage(), 0);
+  TZBDPage* page = Doc().ActivePageObject();
+  ASSERT_EQ(page->Text(), "");
+  Form->PageText->setFocus();
+  QTest::keyClicks(Form->PageText, "ab");
+  EXPECT_EQ(page->Text(), "ab");
+  EXPECT_EQ(Form->Editor().Text(), "ab");
+  EXPECT_TRUE(Doc().Modified());
+  ASSERT_EQ(Doc().UndoName(), "Psaní");
+  Form->Pane().IdleUpdate();
+  EXPECT_EQ(Form->UndoItem->text().toStdString(), "&Zpět: Psaní");
+  EXPECT_EQ(Form->ModifiedPanel->text().toStdString(), "*");
+  EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "1:3");
+
+  QTest::keyClick(Form->PageText, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(page->Text(), "");
+  EXPECT_EQ(Form->Editor().Text(), "");
+  QTest::keyClicks(Form->PageText, "ab");
+  ASSERT_EQ(page->Text(), "ab");
+
+  // The editor's font is kept with the window's settings.
+  QFont font = Form->PageText->font();
+  font.setPointSize(17);
+  Form->PageText->setFont(font);
+  std::string path = Dir.Path("typed.zbd");
+  Dialogs.SaveAnswers.push_back(path);
+  Form->FileSave();
+  ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+  EXPECT_FALSE(Doc().Modified());
+  EXPECT_EQ(ErrorsShown(Prompts), 0u);
+  Restart({QString::fromStdString(path)});
+  ASSERT_EQ(Doc().ActivePage(), 0);
+  EXPECT_EQ(Doc().ActivePageObject()->Text(), "ab");
+  EXPECT_EQ(Form->Editor().Text(), "ab");
+  EXPECT_EQ(Form->PageText->font().pointSize(), 17);
 }
 
 TEST_F(MainFormTest, TreeWidthSurvivesARestartAlsoThroughAnUnshownWindow) {

@@ -100,11 +100,11 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
       case 7:
       case 8:
       case 9:
-        Form->EditUndo();
+        Form->Pane().EditUndo();
         break;
       case 10:
       case 11:
-        Form->EditRedo();
+        Form->Pane().EditRedo();
         break;
       case 12:
         if (TZBDGroup* group = doc.ActiveGroupObject()) {
@@ -170,7 +170,7 @@ TEST_F(PageTreeTest, UndoOfAStructuralStepRestoresImagesAndOpenStates) {
   EXPECT_EQ(ItemImage(ItemAt(1)), 8);
   EXPECT_FALSE(ItemAt(1)->isExpanded());
   EXPECT_EQ(TreeWidget().currentItem(), ItemAt(1));
-  Form->EditUndo();
+  Form->Pane().EditUndo();
   EXPECT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
   EXPECT_EQ(TreePicture(), ModelPicture());
   EXPECT_TRUE(NodesMatch());
@@ -278,7 +278,7 @@ TEST_P(PageDragTest, PlacesThePageAfterTheTargetAndCtrlCopies) {
   EXPECT_EQ(PageNames(0), c.Expected);
   EXPECT_EQ(TreePicture(), ModelPicture());
   EXPECT_EQ(Doc().UndoName(), c.Ctrl ? "Duplikace stránky" : "Přetažení stránky");
-  Form->EditUndo();
+  Form->Pane().EditUndo();
   EXPECT_EQ(PageNames(0), "A,B,C,D");
   EXPECT_EQ(TreePicture(), ModelPicture());
 }
@@ -372,7 +372,7 @@ TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
   EXPECT_EQ(ItemAt(1, 2)->text(0), "Strana 3xxx");
   EXPECT_EQ(Doc().UndoName(), "Přejmenování skupiny");
 
-  Form->EditUndo();
+  Form->Pane().EditUndo();
   EXPECT_EQ(ItemAt(1)->text(0), "Skupina 2");
 }
 
