@@ -476,7 +476,10 @@ bool TMainForm::AskSaveChanges(const std::string& name) {
       FContext.Prompts->MessageBox("Uložit změny v souboru \"" + name + "\"?", AppName,
                                    TMsgIcon::Question, TMsgButtons::YesNoCancel);
   if (answer == TMsgResult::Cancel) return false;
-  if (answer == TMsgResult::Yes) return Guarded([&] { SaveSteps(); });
+  // A save dialog cancelled after Yes stops the command too: going on would throw away the
+  // changes the user has just asked to keep.
+  bool saved = false;
+  if (answer == TMsgResult::Yes) return Guarded([&] { saved = SaveSteps(); }) && saved;
   return true;
 }
 
@@ -514,24 +517,22 @@ void TMainForm::PFormSettingsMRUClick(const std::string& path) {
   Guarded([&] { OpenFileSteps(path, false); });
 }
 
-void TMainForm::SaveSteps() {
-  if (!FDocument->HasFile()) {
-    SaveAsSteps();
-    return;
-  }
+bool TMainForm::SaveSteps() {
+  if (!FDocument->HasFile()) return SaveAsSteps();
   FDocument->SaveDocument();
   FDocument->SetModified(false);
   FDocument->SetHasFile(true);
+  return true;
 }
 
-void TMainForm::SaveAsSteps() {
+bool TMainForm::SaveAsSteps() {
   TFileDialogRequest request;
   request.InitialDir =
       QString::fromStdString(SettingToString(FSettings->PropertyValue("SaveDlg.InitialDir")));
   request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
   request.FilterIndex = SettingToInt(FSettings->PropertyValue("SaveDlg.FilterIndex"));
   std::optional<TFileDialogChoice> choice = FContext.FileDialogs->SaveFile(request);
-  if (!choice) return;
+  if (!choice) return false;
   FSettings->SetPropertyValue("SaveDlg.FilterIndex",
                               static_cast<std::int32_t>(choice->FilterIndex));
   std::string path = WithDefaultExt(choice->Path, DocumentDefaultExt).toStdString();
@@ -542,6 +543,7 @@ void TMainForm::SaveAsSteps() {
   FDocument->SetModified(false);
   FDocument->SetHasFile(true);
   SetDialogFolders(path);
+  return true;
 }
 
 void TMainForm::FileSave() {

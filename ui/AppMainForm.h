@@ -154,8 +154,9 @@ class TMainForm : public QMainWindow,
   void OpenStartupDocument();
   // Opens P: name, load, (recent list), caption, tree scroll, focus, flags. Throws on failure.
   void OpenFileSteps(const std::string& path, bool addRecent);
-  void SaveSteps();
-  void SaveAsSteps();
+  // Each returns false when the user cancelled the save dialog (nothing was saved).
+  bool SaveSteps();
+  bool SaveAsSteps();
   void SetDialogFolders(const std::string& path);
   void RebuildRecentMenu();
   void UpdateEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength);

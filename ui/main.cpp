@@ -22,6 +22,8 @@ int main(int argc, char* argv[]) {
     // Earlier versions' settings and the first-run shortcuts come before any window exists.
     TQtPrompts prompts;
     MigrateSettings(registry, prompts, ThisProgram());
+    // A settings file that could not be read whole was kept aside; say so once.
+    ReportRegistryDamage(registry, prompts);
   }
 
   TMainFormContext context;

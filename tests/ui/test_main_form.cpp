@@ -173,16 +173,21 @@ TEST_F(MainFormTest, CloseIsRefusedByCancelAndAllowedByNo) {
   EXPECT_EQ(Prompts.Asked.size(), 2u);
 }
 
-TEST_F(MainFormTest, YesOnANeverSavedDocumentShowsTheSaveDialogAndCancelDiscards) {
+// Cancelling the save dialog after answering Yes keeps the changes: New and Close both stop.
+TEST_F(MainFormTest, YesOnANeverSavedDocumentThenCancellingTheDialogKeepsTheChanges) {
   Create();
   Doc().NewGroup();
-  Prompts.Answers = {TMsgResult::Yes};
-  Dialogs.SaveAnswers.push_back(std::nullopt);
+  std::string changed = GroupNames();
+  ASSERT_NE(changed, NewGroups);
+  Prompts.Answers = {TMsgResult::Yes, TMsgResult::Yes};
+  Dialogs.SaveAnswers = {std::nullopt, std::nullopt};
   Form->FileNew();
   ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
   EXPECT_EQ(Prompts.Asked[0].Text, "Uložit změny v souboru \"" + Untitled + "\"?");
-  EXPECT_EQ(GroupNames(), NewGroups);
-  EXPECT_FALSE(Doc().Modified());
+  EXPECT_EQ(GroupNames(), changed);
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_FALSE(Form->close());
+  EXPECT_EQ(Dialogs.SaveRequests.size(), 2u);
   std::set<std::string> files = Dir.Names();
   files.erase("registry.reg");
   EXPECT_TRUE(files.empty());
