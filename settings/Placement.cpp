@@ -22,8 +22,9 @@ TRestoredPlacement RestorePlacement(const TStoredPlacement& stored, int screenWi
   } else {
     int left, top;
     if (stored.ScreenRes != ScreenResText(W, H)) {
-      left = std::min(stored.Left, W - stored.Width);
-      top = std::min(stored.Top, H - stored.Height);
+      // Widened: a hand-edited size near the integer limits must not wrap around.
+      left = int(std::min<long long>(stored.Left, (long long)W - stored.Width));
+      top = int(std::min<long long>(stored.Top, (long long)H - stored.Height));
     } else {
       left = std::min(stored.Left, W - 20);
       top = std::min(stored.Top, H - 20);

@@ -200,10 +200,13 @@ void SettingsStore::SaveSettings() {
 
 void SettingsStore::LoadPlacement() {
   if (Options.Placement == TPlacementKind::None) return;
-  auto intOr = [&](const char* name, int fallback) {
+  auto read = [&](const char* name, TSettingType type) {
     auto raw = Reg.ReadValue(Key, name);
     auto v = raw ? DecodeSetting(*raw) : std::nullopt;
-    auto n = v ? ConvertSetting(*v, TSettingType::Int) : std::nullopt;
+    return v ? ConvertSetting(*v, type) : std::nullopt;
+  };
+  auto intOr = [&](const char* name, int fallback) {
+    auto n = read(name, TSettingType::Int);
     return n ? std::get<std::int32_t>(*n) : fallback;
   };
   Stored = TStoredPlacement{};
@@ -215,7 +218,8 @@ void SettingsStore::LoadPlacement() {
     Stored.Width = intOr("Width", -1);
     Stored.Height = intOr("Height", -1);
     Stored.State = intOr("State", 0);
-    Stored.MainForm = intOr("MainForm", 0) != 0;
+    if (auto mainForm = read("MainForm", TSettingType::Bool))
+      Stored.MainForm = std::get<bool>(*mainForm);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "SettingsTestSupport.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
@@ -149,6 +151,12 @@ TEST(Placement, RestoreFollowsStoredValuesAndScreen) {
        1024,
        false,
        {{0, 40, 400, 300}}},
+      {"absurd stored size does not wrap around",
+       {100, 50, INT_MIN, INT_MIN, "1280x1024", 0, true},
+       800,
+       600,
+       false,
+       {{100, 50, INT_MIN, INT_MIN}}},
       {"nothing stored keeps the window on screen", {}, 400, 300, false, {{0, 0, 500, 400}}},
       {"nothing stored, fits", {}, 1280, 1024, false, {{30, 40, 500, 400}}},
       {"nothing stored, centred", {}, 1280, 1024, true, {{390, 312, 500, 400}}},
@@ -212,6 +220,25 @@ TEST_F(PlacementStoreTest, MainWindowWritesItsNormalBoundsStateAndScreen) {
   EXPECT_EQ(p.State, 2);
   EXPECT_EQ(p.ScreenRes, "1280x1024");
   EXPECT_TRUE(p.MainForm);
+}
+
+// "MainForm" is a Boolean: however it is stored, it reads by the Boolean conversions.
+TEST_F(PlacementStoreTest, MainFormFlagReadsAsBoolean) {
+  const std::vector<std::pair<TRegValue, bool>> cases = {
+      {TRegValue::String("True"), true},
+      {TRegValue::String("False"), false},
+      {TRegValue::String("1"), false},
+      {TRegValue::DWord(2), true},
+      {TRegValue::DWord(0), false},
+      {TRegValue::Binary(std::string("\x04\0\0\0\x01", 5)), true},
+  };
+  for (const auto& [stored, expected] : cases) {
+    TRegistry reg(HivePath());
+    reg.WriteValue(MainForm, "MainForm", stored);
+    auto store = CreateMainFormStore(reg);
+    store->LoadSettings();
+    EXPECT_EQ(store->StoredPlacement().MainForm, expected) << stored.Data;
+  }
 }
 
 TEST_F(PlacementStoreTest, NothingStoredReadsAsMinusOne) {
