@@ -243,6 +243,8 @@ void SettingsStore::SavePlacement() {
 // ---- recent files ----
 
 void SettingsStore::AddRecent(const std::string& path) {
+  // The desktop's own recently-used list (recently-used.xbel) is not fed: it is shared with
+  // every toolkit's programs and has no safe merge short of a full XML rewrite.
   auto same = std::find_if(Recent.begin(), Recent.end(),
                            [&](const std::string& e) { return SamePathIgnoringCase(e, path); });
   if (same != Recent.end()) Recent.erase(same);
