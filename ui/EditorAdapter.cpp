@@ -62,10 +62,12 @@ Qt::KeyboardModifiers Modifiers(const QKeyEvent* e) {
   return e->modifiers() & ~Qt::KeypadModifier;
 }
 
-// Ctrl with a letter produces a control character, not text; AltGr (Ctrl+Alt) does produce text.
+// Ctrl with a letter produces a control character, not text; Alt with a key is a menu key or
+// a shortcut (Alt+1), never text; AltGr (Ctrl+Alt) does produce text.
 bool ProducesText(const QKeyEvent* e) {
   Qt::KeyboardModifiers m = Modifiers(e);
   if (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+  if ((m & Qt::MetaModifier) || ((m & Qt::AltModifier) && !(m & Qt::ControlModifier))) return false;
   const QString text = e->text();
   if (text.isEmpty()) return false;
   char32_t first = text.at(0).unicode();

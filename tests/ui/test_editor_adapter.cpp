@@ -347,6 +347,8 @@ TEST_F(EditorTest, EditingShortcutsAndControlCharactersNeverReachTheText) {
       {"Ctrl+B", Qt::Key_B, Qt::ControlModifier},
       {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier},
       {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Alt+1", Qt::Key_1, Qt::AltModifier},
+      {"Alt+S", Qt::Key_S, Qt::AltModifier},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,14 +366,17 @@ TEST(EditorShortcutTest, WindowShortcutsWinOverTheControlExceptForItsOwnEditingK
   QWidget window;
   auto* edit = new TPageTextEdit(&window);
   TEditorAdapter adapter(edit);
-  int undos = 0, deletes = 0;
+  int undos = 0, deletes = 0, shortcuts = 0;
+  auto* shortcut = new QAction(&window);
+  shortcut->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
+  QObject::connect(shortcut, &QAction::triggered, [&] { ++shortcuts; });
   auto* undo = new QAction(&window);
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   QObject::connect(undo, &QAction::triggered, [&] { ++undos; });
   auto* remove = new QAction(&window);
   remove->setShortcut(QKeySequence(Qt::Key_Delete));
   QObject::connect(remove, &QAction::triggered, [&] { ++deletes; });
-  window.addActions({undo, remove});
+  window.addActions({undo, remove, shortcut});
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -381,8 +386,10 @@ TEST(EditorShortcutTest, WindowShortcutsWinOverTheControlExceptForItsOwnEditingK
 
   QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClick(edit, Qt::Key_1, Qt::AltModifier);
   EXPECT_EQ(undos, 1);
   EXPECT_EQ(deletes, 0);
+  EXPECT_EQ(shortcuts, 1);
   EXPECT_EQ(adapter.Text(), "bc");
 }
 
