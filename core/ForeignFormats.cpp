@@ -5,6 +5,7 @@
 
 #include "AppDocument.h"
 #include "BinaryFile.h"
+#include "Cp1250.h"
 #include "RecordIO.h"
 #include "StrUtils.h"
 
@@ -167,6 +168,8 @@ void ReadTextDocument(TAppDocument& document) {
     file->Commit();
   }
 
+  // The path is the system's (UTF-8); a group name is document content.
+  const std::string fileGroupName = Utf8ToCp1250(ExtractFileName(fileName));
   std::vector<std::string> lines = SplitLines(content);
   content.clear();
   // The sentinel is itself a group title: it closes the last real item.
@@ -203,8 +206,7 @@ void ReadTextDocument(TAppDocument& document) {
     if (state == NoItem) {
       // Text before the first title (or a page without a group) goes into a group named after
       // the file.
-      if (!groupTitle || i > 1)
-        addGroup(NewGroup(ExtractFileName(fileName), JoinLines(lines, 0, i - 2)));
+      if (!groupTitle || i > 1) addGroup(NewGroup(fileGroupName, JoinLines(lines, 0, i - 2)));
     } else {
       closeItem(i - 2);
     }

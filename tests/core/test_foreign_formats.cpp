@@ -133,6 +133,12 @@ TEST_F(ForeignFormats, TextFileCases) {
   }
 }
 
+TEST_F(ForeignFormats, TheGroupNamedAfterTheFileTakesTheNameInTheDocumentsEncoding) {
+  ASSERT_EQ(Load("pozn\u00E1mky \u010Dervenec.txt", "text"), "");
+  ASSERT_EQ(Document.Groups().Count(), 1);
+  EXPECT_EQ(Document.Groups().Items(0)->Name(), "pozn\xE1mky \xE8" "ervenec.txt");
+}
+
 TEST_F(ForeignFormats, TextWriterLayout) {
   Fill({{"G", "a\r\nb", {{"P1", ""}}}});
   EXPECT_EQ(Save("w.txt"), "G\r\n=\r\na\r\nb\r\n\r\nP1\r\n--\r\n\r\n\r\n");
