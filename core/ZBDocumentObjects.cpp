@@ -126,7 +126,9 @@ void TZBDGroup::Assign(const TPersistent* source) {
   SetText(group->Text());
   SetSelStart(group->SelStart());
   SetSelLength(group->SelLength());
-  for (std::int32_t i = 0; i < group->Pages().Count(); ++i) {
+  // The count is taken once: a group assigned into itself copies its pages once, not forever.
+  const std::int32_t count = group->Pages().Count();
+  for (std::int32_t i = 0; i < count; ++i) {
     auto page = std::make_unique<TZBDPage>();
     TZBDPage* added = page.get();
     FPages->Add(std::move(page));

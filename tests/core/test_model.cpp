@@ -245,6 +245,12 @@ TEST_F(ModelTest, GroupAssignAppendsNewPagesWithTheSourceContent) {
                                     "PageInserted 1", "PageName P2"}));
   ASSERT_EQ(target.Pages().Count(), 2);
   EXPECT_EQ(target.Pages().Items(1)->Name(), "P2");
+
+  // Into itself: the pages that were there are appended once more.
+  target.Assign(&target);
+  ASSERT_EQ(target.Pages().Count(), 4);
+  EXPECT_EQ(target.Pages().Items(2)->Name(), "P1");
+  EXPECT_EQ(target.Pages().Items(3)->Name(), "P2");
 }
 
 TEST(ModelWithoutListener, ObjectsMadeWithoutADefaultListenerStaySilent) {
