@@ -151,8 +151,12 @@ void TPageTextEdit::keyReleaseEvent(QKeyEvent* e) {
 void TPageTextEdit::inputMethodEvent(QInputMethodEvent* e) {
   // The committed text is typed like keys; a replacement of surrounding text is not applied.
   if (!e->commitString().isEmpty()) TypeText(e->commitString());
-  QInputMethodEvent preedit(e->preeditString(), e->attributes());
-  QPlainTextEdit::inputMethodEvent(&preedit);
+  // To show a composition over a selection the control would remove the selected text behind
+  // the model's back; the selection stays instead, and the composed character types over it.
+  if (!textCursor().hasSelection()) {
+    QInputMethodEvent preedit(e->preeditString(), e->attributes());
+    QPlainTextEdit::inputMethodEvent(&preedit);
+  }
   e->accept();
 }
 

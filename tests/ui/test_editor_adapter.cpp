@@ -297,6 +297,20 @@ TEST_F(EditorTest, InputMethodTextIsTypedThroughTheSameFilter) {
   QApplication::sendEvent(&Edit, &commit);
   EXPECT_EQ(Adapter.Text(), "keep" + Czech("č") + "?");
   EXPECT_EQ(Told, Czech("č") + "?");
+
+  // A composition (a dead key) shown over a selection leaves the selected text alone until the
+  // composed character is typed over it.
+  Start("abcdef");
+  Adapter.SetSelection(1, 2);
+  QInputMethodEvent preedit(QString::fromUtf8("ˇ"), {});
+  QApplication::sendEvent(&Edit, &preedit);
+  EXPECT_EQ(Adapter.Text(), "abcdef");
+  EXPECT_EQ(Adapter.SelLength(), 2);
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("č"));
+  QApplication::sendEvent(&Edit, &composed);
+  EXPECT_EQ(Adapter.Text(), "a" + Czech("č") + "def");
+  EXPECT_EQ(Told, Czech("č"));
 }
 
 struct BreakKeyCase {
