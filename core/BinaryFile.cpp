@@ -108,6 +108,10 @@ void TBinaryFile::OpenForWrite() {
   }
   bool exists = ::stat(FTarget.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw InOutErrorFromErrno(EISDIR);
+  // Writing in place would be refused for a write-protected file; the rename must not get
+  // round that.
+  if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+    throw InOutErrorFromErrno(errno);
 
   const std::string prefix = DirectoryOf(FTarget) + "/." + BaseNameOf(FTarget) + ".";
   std::random_device seed;

@@ -228,6 +228,36 @@ TEST_F(AtomicSave, SavingThroughALinkReplacesTheLinkedFile) {
   EXPECT_EQ(ReadBytes(Target), "via link");
 }
 
+// Root may write anything; as root, a test that needs a permission to count runs its step
+// under an unprivileged user id, restored however the step ends.
+class TUnprivileged {
+ public:
+  TUnprivileged() : FWasRoot(::geteuid() == 0) {
+    if (FWasRoot && ::seteuid(65534) != 0) throw std::runtime_error("seteuid failed");
+  }
+  ~TUnprivileged() {
+    if (FWasRoot) (void)::seteuid(0);
+  }
+
+ private:
+  bool FWasRoot;
+};
+
+TEST_F(AtomicSave, WriteProtectedFileIsRefusedAndKept) {
+  ::chmod(Target.c_str(), 0444);
+  ::chmod(Dir.Root().c_str(), 0777);
+  auto failure = InOutFailure([&] {
+    TUnprivileged unprivileged;
+    TBinaryFile out(Target, bmWrite);
+    out.WriteString("new");
+    out.Commit();
+  });
+  EXPECT_EQ(failure.first, "File access denied");
+  EXPECT_EQ(failure.second, 5);
+  EXPECT_EQ(ReadBytes(Target), "old content");
+  EXPECT_EQ(Dir.Names(), std::set<std::string>{"notes.zbd"});
+}
+
 // A full disk in the middle of a save, in every format: the message of that format, the old
 // file intact, nothing left beside it.
 TEST_F(AtomicSave, FullDiskDuringASaveKeepsTheOldFile) {
