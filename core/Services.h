@@ -30,7 +30,8 @@ class IClipboard {
   virtual void SetBlock(const std::string& format, const std::string& bytes) = 0;
   virtual std::optional<std::string> Block(const std::string& format) const = 0;
   virtual bool HasFormat(const std::string& format) const = 0;
-  bool HasText() const { return Text().has_value(); }
+  // Asks only whether text is offered; implementations answer without fetching it.
+  virtual bool HasText() const { return Text().has_value(); }
 };
 
 // Named settings, read at the moment they are needed.

@@ -123,6 +123,13 @@ std::optional<std::string> TQtClipboard::Text() const {
   return std::nullopt;
 }
 
+// The idle routine asks this after every burst of events: it looks at the offered formats
+// only, never at the content (which another program would have to send over).
+bool TQtClipboard::HasText() const {
+  const QMimeData* data = Content();
+  return data && (data->hasFormat(TextBytesFormat) || data->hasText());
+}
+
 void TQtClipboard::SetBlock(const std::string& format, const std::string& bytes) {
   auto* data = new QMimeData;
   data->setData(QString::fromStdString(format), Bytes(bytes));

@@ -33,6 +33,7 @@ class TQtClipboard : public IClipboard {
 
   void SetText(const std::string& cp1250) override;
   std::optional<std::string> Text() const override;
+  bool HasText() const override;
   void SetBlock(const std::string& format, const std::string& bytes) override;
   std::optional<std::string> Block(const std::string& format) const override;
   bool HasFormat(const std::string& format) const override;
