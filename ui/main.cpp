@@ -1,6 +1,8 @@
 // Zabo: the notebook editor.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 
 #include "AppMainForm.h"
@@ -12,6 +14,11 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The program speaks Czech; so do the toolkit's own buttons and dialogs (Ano/Ne/Storno).
+  QTranslator toolkitTexts;
+  if (toolkitTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&toolkitTexts);
   QApplication::setApplicationName("Zabo");
   QApplication::setApplicationDisplayName("Zabo");
   QApplication::setWindowIcon(MakeAppIcon());
