@@ -10,48 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "LargeNotebook.h"
 #include "core/AppDocument.h"
 
 namespace {
 
-constexpr int GroupCount = 2000;
-constexpr int PagesPerGroup = 100;  // 200,000 pages
-constexpr std::size_t TextBytes = 500;
-
 // The document file, written once for the whole run.
 struct TSample {
-  std::string Dir;
-  std::string Path;
+  TTempDir Folder;
+  std::string Path = Folder.Path("large.zbd");
   std::size_t Size = 0;
 
   TSample() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zabo-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    Dir = pattern;
-    Path = Dir + "/large.zbd";
-    TAppDocument document;
-    std::string text;
-    for (std::size_t i = 0; text.size() < TextBytes; ++i)
-      text +=
-          (i % 12 == 11) ? std::string("\r\n") : std::string(1, static_cast<char>('a' + i % 26));
-    text.resize(TextBytes);
-    for (int g = 0; g < GroupCount; ++g) {
-      auto group = std::make_unique<TZBDGroup>();
-      group->SetName("Skupina " + std::to_string(g));
-      for (int p = 0; p < PagesPerGroup; ++p) {
-        auto page = std::make_unique<TZBDPage>();
-        page->SetName("Strana " + std::to_string(p));
-        page->SetText(text);
-        group->Pages().Add(std::move(page));
-      }
-      document.Groups().Add(std::move(group));
-    }
-    document.SetActive(0, 0);
-    document.SetFileName(Path);
-    document.SaveDocument();
+    WriteLargeNotebook(Path);
     Size = std::filesystem::file_size(Path);
   }
-  ~TSample() { std::filesystem::remove_all(Dir); }
 };
 
 TSample& Sample() {
@@ -123,7 +96,7 @@ void LoadDocumentReplacing(benchmark::State& state) {
 void PlainWrite(benchmark::State& state) {
   const TSample& sample = Sample();
   const bool durable = state.range(0) != 0;
-  const std::string path = sample.Dir + "/plain.bin";
+  const std::string path = sample.Folder.Path("plain.bin");
   std::vector<char> buffer(64 * 1024, 'x');
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -144,7 +117,7 @@ void SaveDocument(benchmark::State& state) {
   TAppDocument document;
   document.SetFileName(sample.Path);
   document.LoadDocument();
-  document.SetFileName(sample.Dir + "/saved.zbd");
+  document.SetFileName(sample.Folder.Path("saved.zbd"));
   for (auto _ : state) document.SaveDocument();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.Size));
 }

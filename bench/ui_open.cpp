@@ -1,0 +1,184 @@
+// Opening a 200,000-page notebook in the main window, tree included, beside the bare model load
+// of the same file; and replacing it with a new document, beside the model doing the same. The
+// argument says how many groups the file keeps open: 0 a few (as people leave them), 1 all.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+
+#include "LargeNotebook.h"
+#include "core/AppDocument.h"
+#include "core/ZBDocumentObjects.h"
+#include "platform/Registry.h"
+#include "ui/AppMainForm.h"
+#include "ui/PageTree.h"
+
+namespace {
+
+// Model objects made in this scope report to no one, even while a window is the default
+// listener.
+class TNoListeners {
+ public:
+  TNoListeners() {
+    DefaultDocumentListener = nullptr;
+    DefaultPageListener = nullptr;
+    DefaultPagesListener = nullptr;
+    DefaultGroupListener = nullptr;
+    DefaultGroupsListener = nullptr;
+  }
+  ~TNoListeners() {
+    DefaultDocumentListener = FDocument;
+    DefaultPageListener = FPage;
+    DefaultPagesListener = FPages;
+    DefaultGroupListener = FGroup;
+    DefaultGroupsListener = FGroups;
+  }
+  TNoListeners(const TNoListeners&) = delete;
+  TNoListeners& operator=(const TNoListeners&) = delete;
+
+ private:
+  IDocumentListener* FDocument = DefaultDocumentListener;
+  IZBDPageListener* FPage = DefaultPageListener;
+  IZBDPagesListener* FPages = DefaultPagesListener;
+  IZBDGroupListener* FGroup = DefaultGroupListener;
+  IZBDGroupsListener* FGroups = DefaultGroupsListener;
+};
+
+struct TSamples {
+  TTempDir Folder;
+  std::string FewOpen = Folder.Path("few-open.zbd");
+  std::string AllOpen = Folder.Path("all-open.zbd");
+  TSamples() {
+    TNoListeners quiet;
+    WriteLargeNotebook(FewOpen, 500);
+    WriteLargeNotebook(AllOpen, 1);
+  }
+  const std::string& Path(const benchmark::State& state) const {
+    return state.range(0) ? AllOpen : FewOpen;
+  }
+};
+
+TSamples& Samples() {
+  static TSamples samples;
+  return samples;
+}
+
+// A shown main window with its own settings folder, declining every question.
+struct TWindow {
+  TTempDir Config;
+  TRegistry Registry{Config.Path("registry.reg")};
+  TFixedPrompts Prompts{TMsgResult::No};
+  TMemoryClipboard Clipboard;
+  TManualTicks Ticks;
+  std::unique_ptr<TMainForm> Form;
+
+  TWindow() {
+    qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Config.Root().string()));
+    TMainFormContext context;
+    context.Registry = &Registry;
+    context.Prompts = &Prompts;
+    context.Clipboard = &Clipboard;
+    context.Ticks = &Ticks;
+    Form = std::make_unique<TMainForm>(context);
+    Form->show();
+    QApplication::processEvents();
+  }
+  // The open path of the recent-files menu, then whatever the event loop still owes the
+  // window (the tree's layout and paint) before it answers the user again.
+  void Open(const std::string& path) {
+    Form->PFormSettingsMRUClick(path);
+    QApplication::processEvents();
+  }
+  void New() {
+    Form->FileNew();
+    QApplication::processEvents();
+  }
+  int TreeItems() const { return Form->Tree()->PageTree->topLevelItemCount(); }
+};
+
+void Check(benchmark::State& state, bool ok, const char* what) {
+  if (!ok) state.SkipWithError(what);
+}
+
+// Only step is timed; prepare and the check around it are not.
+template <class Prepare, class Step, class Done>
+void TimeStep(benchmark::State& state, Prepare prepare, Step step, Done done) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    step();
+    state.PauseTiming();
+    done();
+    state.ResumeTiming();
+  }
+}
+
+// Baseline: the reader alone, into a new document nobody listens to (its tear-down untimed).
+void BM_ModelLoad(benchmark::State& state) {
+  const std::string& path = Samples().Path(state);
+  TNoListeners quiet;
+  std::unique_ptr<TAppDocument> document;
+  TimeStep(
+      state,
+      [&] {
+        document = std::make_unique<TAppDocument>();
+        document->SetFileName(path);
+      },
+      [&] { document->LoadDocument(); },
+      [&] {
+        Check(state, document->Groups().Count() == LargeGroupCount, "not every group read");
+        document.reset();
+      });
+}
+
+// The whole open in the window, from a new document to the painted tree.
+void BM_WindowOpen(benchmark::State& state) {
+  const std::string& path = Samples().Path(state);
+  TWindow window;
+  TimeStep(
+      state, [&] { window.New(); }, [&] { window.Open(path); },
+      [&] { Check(state, window.TreeItems() == LargeGroupCount, "not every group is shown"); });
+}
+
+// Baseline: the model replacing the loaded notebook with a new document.
+void BM_ModelReplace(benchmark::State& state) {
+  const std::string& path = Samples().Path(state);
+  TNoListeners quiet;
+  TAppDocument document;
+  document.SetFileName(path);
+  TimeStep(
+      state, [&] { document.LoadDocument(); }, [&] { document.NewDocument(); },
+      [&] { Check(state, document.Groups().Count() == 4, "not a new document"); });
+}
+
+// File New in the window after the big open.
+void BM_WindowReplace(benchmark::State& state) {
+  const std::string& path = Samples().Path(state);
+  TWindow window;
+  TimeStep(
+      state, [&] { window.Open(path); }, [&] { window.New(); },
+      [&] { Check(state, window.TreeItems() == 4, "the new document is not shown"); });
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgName("all_open")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ModelLoad)->Apply(Cases)->MinTime(1.0);
+BENCHMARK(BM_WindowOpen)->Apply(Cases)->Iterations(6);
+BENCHMARK(BM_ModelReplace)->Apply(Cases)->Iterations(6);
+BENCHMARK(BM_WindowReplace)->Apply(Cases)->Iterations(4);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
