@@ -1,6 +1,7 @@
 // Opening a 200,000-page notebook in the main window, tree included, beside the bare model load
-// of the same file; and replacing it with a new document, beside the model doing the same. The
-// argument says how many groups the file keeps open: 0 a few (as people leave them), 1 all.
+// of the same file; replacing it with a new document and closing the window, each beside the
+// model doing the same. The argument says how many groups the file keeps open: 0 a few (as
+// people leave them), 1 all.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -116,18 +117,20 @@ void TimeStep(benchmark::State& state, Prepare prepare, Step step, Done done) {
   }
 }
 
-// Baseline: the reader alone, into a new document nobody listens to (its tear-down untimed).
+// A document bound to the file, reporting to no one.
+std::unique_ptr<TAppDocument> QuietDocument(const std::string& path) {
+  TNoListeners quiet;
+  auto document = std::make_unique<TAppDocument>();
+  document->SetFileName(path);
+  return document;
+}
+
+// Baseline: the reader alone, into a new document (its tear-down untimed).
 void BM_ModelLoad(benchmark::State& state) {
   const std::string& path = Samples().Path(state);
-  TNoListeners quiet;
   std::unique_ptr<TAppDocument> document;
   TimeStep(
-      state,
-      [&] {
-        document = std::make_unique<TAppDocument>();
-        document->SetFileName(path);
-      },
-      [&] { document->LoadDocument(); },
+      state, [&] { document = QuietDocument(path); }, [&] { document->LoadDocument(); },
       [&] {
         Check(state, document->Groups().Count() == LargeGroupCount, "not every group read");
         document.reset();
@@ -145,13 +148,10 @@ void BM_WindowOpen(benchmark::State& state) {
 
 // Baseline: the model replacing the loaded notebook with a new document.
 void BM_ModelReplace(benchmark::State& state) {
-  const std::string& path = Samples().Path(state);
-  TNoListeners quiet;
-  TAppDocument document;
-  document.SetFileName(path);
+  std::unique_ptr<TAppDocument> document = QuietDocument(Samples().Path(state));
   TimeStep(
-      state, [&] { document.LoadDocument(); }, [&] { document.NewDocument(); },
-      [&] { Check(state, document.Groups().Count() == 4, "not a new document"); });
+      state, [&] { document->LoadDocument(); }, [&] { document->NewDocument(); },
+      [&] { Check(state, document->Groups().Count() == 4, "not a new document"); });
 }
 
 // File New in the window after the big open.
@@ -163,6 +163,32 @@ void BM_WindowReplace(benchmark::State& state) {
       [&] { Check(state, window.TreeItems() == 4, "the new document is not shown"); });
 }
 
+// Baseline: freeing the loaded notebook.
+void BM_ModelFree(benchmark::State& state) {
+  const std::string& path = Samples().Path(state);
+  std::unique_ptr<TAppDocument> document;
+  TimeStep(
+      state,
+      [&] {
+        document = QuietDocument(path);
+        document->LoadDocument();
+      },
+      [&] { document.reset(); }, [] {});
+}
+
+// Closing the window that shows the notebook (its settings written too).
+void BM_WindowClose(benchmark::State& state) {
+  const std::string& path = Samples().Path(state);
+  std::unique_ptr<TWindow> window;
+  TimeStep(
+      state,
+      [&] {
+        window = std::make_unique<TWindow>();
+        window->Open(path);
+      },
+      [&] { window.reset(); }, [] {});
+}
+
 void Cases(benchmark::internal::Benchmark* b) {
   b->ArgName("all_open")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -171,6 +197,8 @@ BENCHMARK(BM_ModelLoad)->Apply(Cases)->MinTime(1.0);
 BENCHMARK(BM_WindowOpen)->Apply(Cases)->Iterations(6);
 BENCHMARK(BM_ModelReplace)->Apply(Cases)->Iterations(6);
 BENCHMARK(BM_WindowReplace)->Apply(Cases)->Iterations(4);
+BENCHMARK(BM_ModelFree)->Apply(Cases)->Iterations(6);
+BENCHMARK(BM_WindowClose)->Apply(Cases)->Iterations(4);
 
 }  // namespace
 

@@ -336,7 +336,9 @@ void TMainForm::CreateEditorPane() {
 }
 
 TMainForm::~TMainForm() {
-  // The document goes first: its groups announce their deletion to the tree, which still exists.
+  // The document goes first: its groups announce their deletion to the tree, which still exists
+  // but has already let go of all its items at once.
+  FTree->ClearItems();
   FDocument.reset();
   FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
   try {

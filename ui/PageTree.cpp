@@ -36,6 +36,76 @@ class TSuspend {
   int& FCounter;
 };
 
+// One row of the tree. Its label, picture and the mark of a group whose pages have no items yet
+// live in plain fields instead of the base class's list of variants, which costs several
+// allocations per item: a large notebook has 200,000 items, made and freed on every open.
+class TTreeItem : public QTreeWidgetItem {
+ public:
+  TTreeItem(QString label, int image, const QList<QIcon>& images)
+      : FLabel(std::move(label)), FImage(image), FImages(&images) {}
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          return FLabel;
+        case Qt::DecorationRole:
+          return FImages->value(FImage);
+        case ImageRole:
+          return FImage;
+        default:
+          break;
+      }
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void setData(int column, int role, const QVariant& value) override {
+    if (column != 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
+      return QTreeWidgetItem::setData(column, role, value);
+    QString label = value.toString();
+    if (label == FLabel) return;
+    FLabel = std::move(label);
+    emitDataChanged();
+  }
+
+  void SetImage(int image, const QList<QIcon>& images) {
+    if (image == FImage && &images == FImages) return;
+    FImage = image;
+    FImages = &images;
+    emitDataChanged();
+  }
+
+  bool Unpopulated() const { return FUnpopulated; }
+  void SetUnpopulated(bool unpopulated) {
+    FUnpopulated = unpopulated;
+    setChildIndicatorPolicy(unpopulated ? ShowIndicator : DontShowIndicatorWhenChildless);
+  }
+
+  // The same row without children.
+  TTreeItem* Copy() const {
+    auto* item = new TTreeItem(FLabel, FImage, *FImages);
+    item->setFlags(flags());
+    item->SetUnpopulated(FUnpopulated);
+    return item;
+  }
+
+ private:
+  QString FLabel;
+  int FImage;
+  const QList<QIcon>* FImages;
+  bool FUnpopulated = false;
+};
+
+// Every item of the tree is made here, as a TTreeItem.
+TTreeItem* AsTreeItem(QTreeWidgetItem* item) {
+  return static_cast<TTreeItem*>(item);
+}
+const TTreeItem* AsTreeItem(const QTreeWidgetItem* item) {
+  return static_cast<const TTreeItem*>(item);
+}
+
 // The in-place editor hands the new label to the window instead of writing it into the item:
 // the item is relabelled only when the model announces the new name.
 class TLabelDelegate : public QStyledItemDelegate {
@@ -248,7 +318,8 @@ TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* paren
   connect(PageTree, &QTreeWidget::itemClicked, this, [this] { PageTreeClick(); });
   connect(PageTree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeRename(); });
   connect(PageTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    if (FContextMenu && !FContextMenu->isEmpty()) FContextMenu->popup(PageTree->viewport()->mapToGlobal(pos));
+    if (FContextMenu && !FContextMenu->isEmpty())
+      FContextMenu->popup(PageTree->viewport()->mapToGlobal(pos));
   });
   ActiveChanged();
 }
@@ -306,19 +377,55 @@ bool TPageTree::LowIcons() const {
 // ---------------------------------------------------------------------------------------------
 // Items
 
-void TPageTree::SetImage(QTreeWidgetItem* item, int image) {
-  const QList<QIcon>& images = LowIcons() ? FLowImages : FHighImages;
-  item->setIcon(0, images[image]);
-  item->setData(0, ImageRole, image);
+const QList<QIcon>& TPageTree::Images() const {
+  return LowIcons() ? FLowImages : FHighImages;
 }
 
-QTreeWidgetItem* TPageTree::NewItem(const std::string& name, int image) {
-  auto* item = new QTreeWidgetItem;
-  item->setText(0, ToQString(name));
+void TPageTree::SetImage(QTreeWidgetItem* item, int image, const QList<QIcon>& images) {
+  AsTreeItem(item)->SetImage(image, images);
+}
+
+QTreeWidgetItem* TPageTree::NewItem(const std::string& name, int image,
+                                    const QList<QIcon>& images) {
+  auto* item = new TTreeItem(ToQString(name), image, images);
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
                  Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-  SetImage(item, image);
   return item;
+}
+
+bool TPageTree::Populated(const QTreeWidgetItem* groupItem) {
+  return groupItem && !AsTreeItem(groupItem)->Unpopulated();
+}
+
+QTreeWidgetItem* TPageTree::MakeGroupItem(TZBDGroup* group, const QList<QIcon>& images) {
+  QTreeWidgetItem* item =
+      NewItem(group->Name(), 2 * group->Tag() + (group->Expanded() ? 1 : 0), images);
+  if (group->Pages().Count() > 0) AsTreeItem(item)->SetUnpopulated(true);
+  return item;
+}
+
+void TPageTree::PopulateGroup(TZBDGroup* group) {
+  QTreeWidgetItem* item = ItemOf(group->Node());
+  if (!item || Populated(item)) return;
+  TSuspend selecting(FSelecting);
+  const QList<QIcon>& images = Images();
+  TZBDPages& pages = group->Pages();
+  QList<QTreeWidgetItem*> children;
+  children.reserve(pages.Count());
+  for (std::int32_t p = 0; p < pages.Count(); ++p) {
+    QTreeWidgetItem* child = NewItem(pages.Items(p)->Name(), PageImageIndex, images);
+    pages.Items(p)->SetNode(child);
+    children << child;
+  }
+  AsTreeItem(item)->SetUnpopulated(false);
+  item->insertChildren(0, children);
+}
+
+QTreeWidgetItem* TPageTree::ItemAt(std::int32_t g, std::int32_t p) {
+  TZBDGroup* group = FDocument->Groups().Items(g);
+  if (p < 0) return ItemOf(group->Node());
+  PopulateGroup(group);
+  return ItemOf(group->Pages().Items(p)->Node());
 }
 
 void TPageTree::ItemPosition(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& page) {
@@ -346,14 +453,16 @@ QList<QTreeWidgetItem*> TPageTree::AllItems() const {
 void TPageTree::ApplyGroupLook(TZBDGroup* group) {
   QTreeWidgetItem* item = ItemOf(group->Node());
   if (!item) return;
+  if (group->Expanded()) PopulateGroup(group);
   item->setExpanded(group->Expanded());
   SetImage(item, 2 * group->Tag() + (group->Expanded() ? 1 : 0));
 }
 
 void TPageTree::GroupInserted(TZBDGroups* groups, std::int32_t index) {
+  if (FReplacing) return;
   TZBDGroup* group = groups->Items(index);
   TSuspend selecting(FSelecting);
-  QTreeWidgetItem* item = NewItem(group->Name(), 2 * group->Tag());
+  QTreeWidgetItem* item = MakeGroupItem(group, Images());
   if (index == groups->Count() - 1) {
     PageTree->addTopLevelItem(item);
   } else {
@@ -368,9 +477,11 @@ void TPageTree::PageInserted(TZBDPages* pages, std::int32_t index) {
   TZBDGroup* group = pages->Group();
   QTreeWidgetItem* parent = ItemOf(group->Node());
   TZBDPage* page = pages->Items(index);
-  if (!parent) return;
+  if (FReplacing || !parent) return;
+  // A group whose pages are not shown yet already offers its expand arrow.
+  if (!Populated(parent)) return;
   TSuspend selecting(FSelecting);
-  QTreeWidgetItem* item = NewItem(page->Name(), PageImageIndex);
+  QTreeWidgetItem* item = NewItem(page->Name(), PageImageIndex, Images());
   if (index == pages->Count() - 1) {
     parent->addChild(item);
   } else {
@@ -387,16 +498,8 @@ void TPageTree::PageInserted(TZBDPages* pages, std::int32_t index) {
 void TPageTree::MoveTreeItem(QTreeWidgetItem* x, QTreeWidgetItem* y) {
   TSuspend expanding(FExpandSuspended);
   TSuspend selecting(FSelecting);
-  auto copyOf = [](QTreeWidgetItem* source) {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, source->text(0));
-    item->setIcon(0, source->icon(0));
-    item->setData(0, ImageRole, source->data(0, ImageRole));
-    item->setFlags(source->flags());
-    return item;
-  };
-  QTreeWidgetItem* moved = copyOf(x);
-  for (int i = 0; i < x->childCount(); ++i) moved->addChild(copyOf(x->child(i)));
+  QTreeWidgetItem* moved = AsTreeItem(x)->Copy();
+  for (int i = 0; i < x->childCount(); ++i) moved->addChild(AsTreeItem(x->child(i))->Copy());
   QTreeWidgetItem* parent = x->parent();
   if (parent) {
     parent->insertChild(y ? parent->indexOfChild(y) : parent->childCount(), moved);
@@ -463,6 +566,10 @@ void TPageTree::PageDeleting(TZBDPages* pages, std::int32_t index) {
   TSuspend selecting(FSelecting);
   delete ItemOf(page->Node());
   page->SetNode(nullptr);
+  // The last page of a group never shown open: no arrow is left to offer.
+  QTreeWidgetItem* parent = ItemOf(pages->Group()->Node());
+  if (parent && !Populated(parent) && pages->Count() == 1)
+    AsTreeItem(parent)->SetUnpopulated(false);
 }
 
 void TPageTree::SetItemLabel(void* node, const std::string& name) {
@@ -488,7 +595,9 @@ void TPageTree::ActiveChanged() {
   TZBDPage* page = FDocument->ActivePageObject();
   {
     TSuspend selecting(FSelecting);
-    QTreeWidgetItem* item = page ? ItemOf(page->Node()) : group ? ItemOf(group->Node()) : nullptr;
+    QTreeWidgetItem* item = page    ? ItemAt(FDocument->ActiveGroup(), FDocument->ActivePage())
+                            : group ? ItemOf(group->Node())
+                                    : nullptr;
     // Showing a page opens its group, as the user would see it.
     if (page && group && !group->Expanded() && item) group->SetExpanded(true);
     PageTree->setCurrentItem(item);
@@ -519,46 +628,82 @@ void TPageTree::StructureChanged() {
   if (OperationDepth == 0) PageTree->setUpdatesEnabled(true);
 }
 
+// A new document or a load replaces every group: the old items go at once now, the new ones
+// come all together when the operation ends, instead of one by one per notification.
 void TPageTree::DocumentOperationBegin() {
+  const TDocumentOperation operation = FDocument->Operation();
   if (OperationDepth == 0) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (FDocument->Operation() != opSave) PageTree->setUpdatesEnabled(false);
+    if (operation != opSave) PageTree->setUpdatesEnabled(false);
+  }
+  if ((operation == opNew || operation == opLoad) && !FReplacing) {
+    ClearItems();
+    FReplacing = true;
   }
   ++OperationDepth;
 }
 
 void TPageTree::DocumentOperationEnd() {
   if (--OperationDepth == 0) {
+    if (FReplacing) {
+      FReplacing = false;
+      BuildItems();
+      SelectActive();
+    }
     if (FDocument->Operation() != opSave) PageTree->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
   }
 }
 
+void TPageTree::ClearItems() {
+  TSuspend selecting(FSelecting);
+  TZBDGroups& groups = FDocument->Groups();
+  for (std::int32_t g = 0; g < groups.Count(); ++g) {
+    TZBDGroup* group = groups.Items(g);
+    group->SetNode(nullptr);
+    for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
+      group->Pages().Items(p)->SetNode(nullptr);
+  }
+  PageTree->clear();
+}
+
+void TPageTree::BuildItems() {
+  TSuspend selecting(FSelecting);
+  TSuspend expanding(FExpandSuspended);
+  ClearItems();
+  const QList<QIcon>& images = Images();
+  TZBDGroups& groups = FDocument->Groups();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(groups.Count());
+  for (std::int32_t g = 0; g < groups.Count(); ++g) {
+    TZBDGroup* group = groups.Items(g);
+    QTreeWidgetItem* item = MakeGroupItem(group, images);
+    group->SetNode(item);
+    // Still outside the tree, where adding children costs no notifications.
+    if (group->Expanded()) PopulateGroup(group);
+    items << item;
+  }
+  PageTree->addTopLevelItems(items);
+  for (std::int32_t g = 0; g < groups.Count(); ++g)
+    if (groups.Items(g)->Expanded()) items[g]->setExpanded(true);
+}
+
+// The active item's item becomes the selected one; it matches the active item already, so the
+// selection-change reaction has nothing to do.
+void TPageTree::SelectActive() {
+  TSuspend selecting(FSelecting);
+  QTreeWidgetItem* active =
+      FDocument->ActivePageObject()    ? ItemAt(FDocument->ActiveGroup(), FDocument->ActivePage())
+      : FDocument->ActiveGroupObject() ? ItemOf(FDocument->ActiveGroupObject()->Node())
+                                       : nullptr;
+  PageTree->setCurrentItem(active);
+}
+
 void TPageTree::RebuildTree() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   PageTree->setUpdatesEnabled(false);
-  {
-    TSuspend selecting(FSelecting);
-    PageTree->clear();
-    TZBDGroups& groups = FDocument->Groups();
-    for (std::int32_t g = 0; g < groups.Count(); ++g) {
-      TZBDGroup* group = groups.Items(g);
-      QTreeWidgetItem* item = NewItem(group->Name(), 2 * group->Tag());
-      PageTree->addTopLevelItem(item);
-      group->SetNode(item);
-      for (std::int32_t p = 0; p < group->Pages().Count(); ++p) {
-        TZBDPage* page = group->Pages().Items(p);
-        QTreeWidgetItem* child = NewItem(page->Name(), PageImageIndex);
-        item->addChild(child);
-        page->SetNode(child);
-      }
-      ApplyGroupLook(group);
-    }
-  }
-  TZBDGroup* group = FDocument->ActiveGroupObject();
-  TZBDPage* page = FDocument->ActivePageObject();
-  QTreeWidgetItem* active = page ? ItemOf(page->Node()) : group ? ItemOf(group->Node()) : nullptr;
-  PageTree->setCurrentItem(active);
+  BuildItems();
+  SelectActive();
   PageTree->setUpdatesEnabled(true);
   QApplication::restoreOverrideCursor();
 }
@@ -578,6 +723,7 @@ void TPageTree::PageTreeExpanded(QTreeWidgetItem* item) {
   std::int32_t g = PageTree->indexOfTopLevelItem(item);
   if (g < 0 || g >= FDocument->Groups().Count()) return;
   TZBDGroup* group = FDocument->Groups().Items(g);
+  PopulateGroup(group);
   group->SetExpanded(true);
   SetImage(item, 2 * group->Tag() + 1);
 }
@@ -719,16 +865,36 @@ void TPageTree::TreeMoveDown() {
   });
 }
 
+// Previous and next go by position in the model, where every group is followed by all of its
+// pages whether or not their items exist yet.
 void TPageTree::TreePrevNode() {
-  QList<QTreeWidgetItem*> items = AllItems();
-  qsizetype at = items.indexOf(PageTree->currentItem());
-  if (at > 0) PageTree->setCurrentItem(items[at - 1]);
+  std::int32_t g, p;
+  ItemPosition(PageTree->currentItem(), g, p);
+  if (g < 0) return;
+  if (p >= 0) {
+    --p;
+  } else if (g > 0) {
+    --g;
+    p = FDocument->Groups().Items(g)->Pages().Count() - 1;
+  } else {
+    return;
+  }
+  PageTree->setCurrentItem(ItemAt(g, p));
 }
 
 void TPageTree::TreeNextNode() {
-  QList<QTreeWidgetItem*> items = AllItems();
-  qsizetype at = items.indexOf(PageTree->currentItem());
-  if (at >= 0 && at < items.size() - 1) PageTree->setCurrentItem(items[at + 1]);
+  std::int32_t g, p;
+  ItemPosition(PageTree->currentItem(), g, p);
+  if (g < 0) return;
+  if (p + 1 < FDocument->Groups().Items(g)->Pages().Count()) {
+    ++p;
+  } else if (g + 1 < FDocument->Groups().Count()) {
+    ++g;
+    p = -1;
+  } else {
+    return;
+  }
+  PageTree->setCurrentItem(ItemAt(g, p));
 }
 
 void TPageTree::TreeSetTag(int entry) {

@@ -104,6 +104,9 @@ class TPageTree : public QObject {
   void DocumentOperationBegin();
   void DocumentOperationEnd();
   void RebuildTree();
+  // Takes every item out at once and unlinks every group and page, before the whole document
+  // goes (a new one, a load, the window closing): removing 200,000 items one by one takes seconds.
+  void ClearItems();
 
   // ---- Tree events ----
   void PageTreeChange(QTreeWidgetItem* current);
@@ -137,8 +140,11 @@ class TPageTree : public QObject {
 
   // Group and page position of an item (page -1 for a group's item).
   static void ItemPosition(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& page);
-  // Every item in display order, each group followed by all of its pages, open or closed.
+  // Every item that exists, in display order, each group followed by its pages.
   QList<QTreeWidgetItem*> AllItems() const;
+  // A group's page items are made when the group is first shown open (or one of its pages is
+  // selected); until then it has none, its pages have no Node and it shows the expand arrow.
+  static bool Populated(const QTreeWidgetItem* groupItem);
   bool LowIcons() const;
   const QPixmap& DragCopyCursor() const { return FDragCopyCursor; }
 
@@ -151,9 +157,19 @@ class TPageTree : public QObject {
                       const QKeySequence& shortcut, void (TPageTree::*command)());
   QMenu* AddTagMenu(int which, const QString& caption, QMenu* parent);
   void Guard(const std::function<void()>& step);
-  void SetImage(QTreeWidgetItem* item, int image);
+  const QList<QIcon>& Images() const;
+  void SetImage(QTreeWidgetItem* item, int image, const QList<QIcon>& images);
+  void SetImage(QTreeWidgetItem* item, int image) { SetImage(item, image, Images()); }
   void ApplyGroupLook(TZBDGroup* group);
-  QTreeWidgetItem* NewItem(const std::string& name, int image);
+  QTreeWidgetItem* NewItem(const std::string& name, int image, const QList<QIcon>& images);
+  // A group's item without its page items; they come with PopulateGroup.
+  QTreeWidgetItem* MakeGroupItem(TZBDGroup* group, const QList<QIcon>& images);
+  void PopulateGroup(TZBDGroup* group);
+  // All items afresh from the model in a few bulk insertions; only open groups get page items.
+  void BuildItems();
+  // The item of group g's page p (-1: the group's own), its group populated first.
+  QTreeWidgetItem* ItemAt(std::int32_t g, std::int32_t p);
+  void SelectActive();
   void MoveTreeItem(QTreeWidgetItem* x, QTreeWidgetItem* y);
   void SetEnabled(std::initializer_list<QAction*> actions, bool enabled);
 
@@ -167,4 +183,6 @@ class TPageTree : public QObject {
   // Reactions suspended while the window itself selects, or moves and re-creates items.
   int FSelecting = 0;
   int FExpandSuspended = 0;
+  // A new document or a load is under way: no items until it ends, then all at once.
+  bool FReplacing = false;
 };

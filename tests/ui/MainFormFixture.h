@@ -157,7 +157,9 @@ class MainFormTest : public ::testing::Test {
     return path;
   }
 
-  // The model as the tree should show it: one line per item, then the selection.
+  // The model as the tree should show it: one line per item, then the selection. A closed
+  // group whose page items the tree has not made yet (never shown open) stands as one line
+  // for all of its pages, with "+" when it has pages to offer behind its expand arrow.
   std::string ModelPicture() {
     std::ostringstream out;
     TZBDGroups& groups = Doc().Groups();
@@ -165,6 +167,10 @@ class MainFormTest : public ::testing::Test {
       TZBDGroup* group = groups.Items(g);
       out << "G " << group->Name() << " img " << 2 * group->Tag() + (group->Expanded() ? 1 : 0)
           << (group->Expanded() ? " open" : " closed") << "\n";
+      if (!group->Expanded() && !TPageTree::Populated(TreeWidget().topLevelItem(g))) {
+        out << "  " << (group->Pages().Count() > 0 ? "+" : "-") << " pages not shown yet\n";
+        continue;
+      }
       for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
         out << "  P " << group->Pages().Items(p)->Name() << " img 12\n";
     }
@@ -180,6 +186,10 @@ class MainFormTest : public ::testing::Test {
       QTreeWidgetItem* group = tree.topLevelItem(g);
       out << "G " << ToModelText(group->text(0)) << " img " << ItemImage(group)
           << (group->isExpanded() ? " open" : " closed") << "\n";
+      if (!TPageTree::Populated(group)) {
+        bool arrow = group->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+        out << "  " << (arrow ? "+" : "-") << " pages not shown yet\n";
+      }
       for (int p = 0; p < group->childCount(); ++p)
         out << "  P " << ToModelText(group->child(p)->text(0)) << " img "
             << ItemImage(group->child(p)) << "\n";
@@ -199,9 +209,12 @@ class MainFormTest : public ::testing::Test {
     for (std::int32_t g = 0; g < groups.Count(); ++g) {
       TZBDGroup* group = groups.Items(g);
       QTreeWidgetItem* item = tree.topLevelItem(g);
-      if (group->Node() != item || item->childCount() != group->Pages().Count()) return false;
+      if (group->Node() != item) return false;
+      // Pages of a group not shown yet have neither items nor links.
+      bool shown = TPageTree::Populated(item);
+      if (item->childCount() != (shown ? group->Pages().Count() : 0)) return false;
       for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
-        if (group->Pages().Items(p)->Node() != item->child(p)) return false;
+        if (group->Pages().Items(p)->Node() != (shown ? item->child(p) : nullptr)) return false;
     }
     return true;
   }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <random>
 
 #include "MainFormFixture.h"
@@ -24,7 +25,12 @@ class PageTreeTest : public MainFormTest {
     Form->show();
     ASSERT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
   }
-  void Select(int group, int page = -1) { TreeWidget().setCurrentItem(ItemAt(group, page)); }
+  // A click on the item; a page of a group never shown open has no item yet, so the user
+  // opens the group first.
+  void Select(int group, int page = -1) {
+    if (page >= 0 && !TPageTree::Populated(ItemAt(group))) ItemAt(group)->setExpanded(true);
+    TreeWidget().setCurrentItem(ItemAt(group, page));
+  }
   // A drag of the selected item onto target (null: the empty space below the items).
   bool Drag(QTreeWidgetItem* target, bool ctrl) {
     Tree().PageTreeStartDrag();
@@ -62,17 +68,21 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
   std::mt19937 random(20261215);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   Prompts.Default = TMsgResult::Yes;
-  int steps[22] = {};
+  const std::string path = Dir.Path("walk.zbd");
+  int steps[24] = {};
+  int stepsWithUnshownPages = 0;
   for (int step = 0; step < 600; ++step) {
     TAppDocument& doc = Doc();
     int groups = doc.Groups().Count();
-    // Activate something first, through the tree as the user would.
+    // Activate something first, through the tree as the user would, or from the model (as the
+    // search does), which must bring a page's item even in a group never shown open.
     if (groups > 0 && pick(3) == 0) {
       int g = pick(groups);
       int pages = doc.Groups().Items(g)->Pages().Count();
-      Select(g, pages > 0 && pick(2) ? pick(pages) : -1);
+      int p = pages > 0 && pick(2) ? pick(pages) : -1;
+      pick(2) ? Select(g, p) : doc.SetActive(g, p);
     }
-    int action = pick(22);
+    int action = pick(24);
     ++steps[action];
     SCOPED_TRACE("step " + std::to_string(step) + " action " + std::to_string(action));
     switch (action) {
@@ -107,7 +117,7 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
         Form->Pane().EditRedo();
         break;
       case 12:
-        if (TZBDGroup* group = doc.ActiveGroupObject()) {
+        if (doc.ActiveGroupObject()) {
           std::string name = "N" + std::to_string(step);
           doc.ActivePage() >= 0 ? doc.RenamePage(name) : doc.RenameGroup(name);
         }
@@ -144,16 +154,193 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
       case 21:
         if (groups > 0) Select(pick(groups));
         break;
+      case 22:
+        doc.SetFileName(path);
+        doc.SaveDocument();
+        doc.SetModified(false);
+        Form->PFormSettingsMRUClick(path);
+        break;
+      case 23:
+        Form->RebuildTree();
+        break;
     }
     ASSERT_EQ(TreePicture(), ModelPicture());
     ASSERT_TRUE(NodesMatch());
     ASSERT_TRUE(TreeWidget().updatesEnabled());
+    for (int g = 0; g < TreeWidget().topLevelItemCount(); ++g)
+      if (!TPageTree::Populated(ItemAt(g))) {
+        ++stepsWithUnshownPages;
+        break;
+      }
     std::string title = ToModelText(Form->PageTitle->text());
     TZBDPage* page = doc.ActivePageObject();
     TZBDGroup* group = doc.ActiveGroupObject();
     ASSERT_EQ(title, page ? page->Name() : group ? group->Name() : "");
   }
   for (int count : steps) EXPECT_GT(count, 0);
+  EXPECT_GT(stepsWithUnshownPages, 100);
+}
+
+// ---- Groups never shown open ----
+// Their page items are made only when the group is first opened or one of its pages is
+// selected; every step must keep them consistent, and opening them afterwards must show the
+// pages exactly. A new document leaves "Skupina 2" closed with four pages.
+
+enum class TUnshownStep {
+  MoveUp,
+  MoveDown,
+  DragToTheEnd,
+  CopyDragOntoAnother,
+  CutAndPaste,
+  DeleteAndUndo,
+  RenameAndRecolour,
+  DragAPageOverIt,
+  PasteAPageIntoIt,
+  ActivateAPageFromTheModel,
+  NextFromTheGroup,
+  LastPageRemovedByUndoAfterARebuild,
+};
+
+struct TUnshownCase {
+  const char* Name;
+  TUnshownStep Step;
+};
+
+class UnshownGroupTest : public PageTreeTest, public ::testing::WithParamInterface<TUnshownCase> {
+ protected:
+  int GroupIndex(const std::string& name) {
+    for (std::int32_t g = 0; g < Doc().Groups().Count(); ++g)
+      if (Doc().Groups().Items(g)->Name() == name) return g;
+    return -1;
+  }
+};
+
+TEST_P(UnshownGroupTest, StepsKeepTheTreeTrueAndOpeningShowsEveryPage) {
+  Prompts.Default = TMsgResult::Yes;
+  ASSERT_FALSE(TPageTree::Populated(ItemAt(1)));
+  ASSERT_EQ(ItemAt(1)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  switch (GetParam().Step) {
+    case TUnshownStep::MoveUp:
+      Select(1);
+      Tree().TreeMoveUp();
+      break;
+    case TUnshownStep::MoveDown:
+      Select(1);
+      Tree().TreeMoveDown();
+      break;
+    case TUnshownStep::DragToTheEnd:
+      Select(1);
+      Drag(nullptr, false);
+      break;
+    case TUnshownStep::CopyDragOntoAnother:
+      Select(1);
+      Drag(ItemAt(3), true);
+      break;
+    case TUnshownStep::CutAndPaste:
+      Select(1);
+      Tree().TreeCut();
+      Select(2);
+      Tree().TreePaste();
+      break;
+    case TUnshownStep::DeleteAndUndo:
+      Select(1);
+      Tree().TreeDelete();
+      Form->Pane().EditUndo();
+      break;
+    case TUnshownStep::RenameAndRecolour:
+      Select(1);
+      Doc().RenameGroup("Skupina 2");
+      Tree().TreeChangeTag();
+      break;
+    case TUnshownStep::DragAPageOverIt:
+      Select(0, 0);
+      Drag(ItemAt(1), false);
+      break;
+    case TUnshownStep::PasteAPageIntoIt:
+      Select(0, 1);
+      Tree().TreeCopy();
+      Select(1);
+      Tree().TreePaste();
+      break;
+    case TUnshownStep::ActivateAPageFromTheModel:
+      Doc().SetActive(1, 2);
+      EXPECT_EQ(TreeWidget().currentItem(), ItemAt(1, 2));
+      break;
+    case TUnshownStep::NextFromTheGroup:
+      Select(1);
+      Tree().TreeNextNode();
+      EXPECT_EQ(Doc().ActivePage(), 0);
+      break;
+    case TUnshownStep::LastPageRemovedByUndoAfterARebuild:
+      // "Skupina 4" gets one page, is closed and rebuilt unshown; undo takes the page away.
+      Select(3);
+      Tree().TreeAddItem();
+      Key(LabelEditor(), Qt::Key_Escape);
+      Select(0);
+      ItemAt(3)->setExpanded(false);
+      Form->RebuildTree();
+      ASSERT_FALSE(TPageTree::Populated(ItemAt(3)));
+      Form->Pane().EditUndo();
+      break;
+  }
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_TRUE(NodesMatch());
+  // The user opens every group: now each shows all of its pages.
+  for (int i = 0; i < TreeWidget().topLevelItemCount(); ++i) ItemAt(i)->setExpanded(true);
+  EXPECT_EQ(TreePicture(), ModelPicture());
+  EXPECT_TRUE(NodesMatch());
+  EXPECT_EQ(ModelPicture().find("not shown"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UnshownGroupTest,
+    ::testing::Values(TUnshownCase{"MoveUp", TUnshownStep::MoveUp},
+                      TUnshownCase{"MoveDown", TUnshownStep::MoveDown},
+                      TUnshownCase{"DragToTheEnd", TUnshownStep::DragToTheEnd},
+                      TUnshownCase{"CopyDragOntoAnother", TUnshownStep::CopyDragOntoAnother},
+                      TUnshownCase{"CutAndPaste", TUnshownStep::CutAndPaste},
+                      TUnshownCase{"DeleteAndUndo", TUnshownStep::DeleteAndUndo},
+                      TUnshownCase{"RenameAndRecolour", TUnshownStep::RenameAndRecolour},
+                      TUnshownCase{"DragAPageOverIt", TUnshownStep::DragAPageOverIt},
+                      TUnshownCase{"PasteAPageIntoIt", TUnshownStep::PasteAPageIntoIt},
+                      TUnshownCase{"ActivateAPageFromTheModel",
+                                   TUnshownStep::ActivateAPageFromTheModel},
+                      TUnshownCase{"NextFromTheGroup", TUnshownStep::NextFromTheGroup},
+                      TUnshownCase{"LastPageRemovedByUndoAfterARebuild",
+                                   TUnshownStep::LastPageRemovedByUndoAfterARebuild}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Replacing the whole document must not cost one tree row per group and page: the old items go
+// in one reset and the new ones come in a few bulk insertions, however many there are.
+TEST_F(PageTreeTest, WholeDocumentReplacementsWorkInBulkNotItemByItem) {
+  std::vector<std::string> groups;
+  for (int g = 0; g < 40; ++g) groups.push_back("G" + std::to_string(g) + ":a,b,c,d,e,f,g,h");
+  std::string path = WriteDocument("big.zbd", groups);
+  int inserted = 0, removed = 0;
+  QAbstractItemModel* model = TreeWidget().model();
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+  struct {
+    const char* Name;
+    std::function<void()> Step;
+    int Groups;
+  } steps[] = {{"open", [&] { Form->PFormSettingsMRUClick(path); }, 40},
+               {"new", [&] { Form->FileNew(); }, 4},
+               {"open again", [&] { Form->PFormSettingsMRUClick(path); }, 40},
+               {"rebuild", [&] { Form->RebuildTree(); }, 40},
+               {"close", [&] { Form.reset(); }, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    inserted = removed = 0;
+    step.Step();
+    EXPECT_EQ(removed, 0);
+    EXPECT_LE(inserted, 3);
+    if (!Form) break;
+    EXPECT_EQ(TreeWidget().topLevelItemCount(), step.Groups);
+    EXPECT_EQ(TreePicture(), ModelPicture());
+    EXPECT_TRUE(NodesMatch());
+    EXPECT_TRUE(TreeWidget().updatesEnabled());
+  }
 }
 
 TEST_F(PageTreeTest, UndoOfAStructuralStepRestoresImagesAndOpenStates) {
