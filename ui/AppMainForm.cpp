@@ -22,6 +22,7 @@
 #include "EditorAdapter.h"
 #include "EditorPane.h"
 #include "FileDialogs.h"
+#include "FontSettings.h"
 #include "PageTree.h"
 #include "Tahoma.h"
 #include "TrayLink.h"
@@ -213,6 +214,7 @@ void TMainForm::BindSettings() {
         FTreeWidth = width;
         Splitter->setSizes({width, std::max(1, this->width() - width)});
       });
+  BindFontSettings(store, "PageTree", FTree->PageTree);
   store.BindPlacement([this] {
     TWindowPlacement placement;
     QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();

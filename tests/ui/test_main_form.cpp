@@ -1,6 +1,7 @@
 // The main window's life: start-up document, file commands with the save-changes question,
 // caption, recent files, menus and hints, always on top, help commands and the look routines.
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -400,6 +401,80 @@ TEST_F(MainFormTest, TreeWidthSurvivesARestartAlsoThroughAnUnshownWindow) {
   Restart();
   Form->show();
   EXPECT_EQ(Form->Splitter->sizes().value(0), 260);
+}
+
+// ---- The tree's font ----
+
+class TreeFontTest : public MainFormTest {
+ protected:
+  // The seven values the registry holds once the window is gone.
+  std::string StoredTreeFont() {
+    Form.reset();
+    auto store = CreateMainFormStore(*Registry);
+    store->LoadSettings();
+    std::string values;
+    for (const char* name : {"Name", "Size", "Height", "Style", "Color", "Charset", "Pitch"})
+      values += std::string(name) + "=" +
+                SettingToString(store->PropertyValue(std::string("PageTree.Font.") + name)) + " ";
+    return values;
+  }
+  QWidget& TreeControl() { return *Form->Tree()->PageTree; }
+  // An installed family the window does not use.
+  QString OtherFamily() {
+    for (const QString& family : QFontDatabase::families())
+      if (family != Form->font().family() && !QFontDatabase::isPrivateFamily(family)) return family;
+    return {};
+  }
+};
+
+TEST_F(TreeFontTest, ANewWindowKeepsTheDesignAndWritesItBackUnchanged) {
+  Create();
+  EXPECT_EQ(TreeControl().font(), Form->font());
+  EXPECT_FALSE(TreeControl().testAttribute(Qt::WA_SetFont));
+  // Also where Tahoma is missing and the tree shows the desktop's font instead.
+  EXPECT_EQ(StoredTreeFont(), "Name=Tahoma Size=8 Height=-11 Style= Color=" +
+                                  std::to_string(clWindowText) + " Charset=1 Pitch=fpDefault ");
+}
+
+TEST_F(TreeFontTest, TheUsersFontAndColourSurviveARestart) {
+  Create();
+  QString family = OtherFamily();
+  if (family.isEmpty()) GTEST_SKIP() << "only one font family is installed";
+  QFont font = TreeControl().font();
+  font.setFamily(family);
+  font.setPointSize(11);
+  font.setItalic(true);
+  TreeControl().setFont(font);
+  QPalette palette = TreeControl().palette();
+  palette.setColor(QPalette::Text, QColor(0x12, 0x34, 0x56));
+  TreeControl().setPalette(palette);
+  EXPECT_EQ(StoredTreeFont(), "Name=" + family.toStdString() +
+                                  " Size=11 Height=-15 Style=fsItalic Color=5649426 Charset=1 "
+                                  "Pitch=fpDefault ");
+  Create();
+  EXPECT_EQ(TreeControl().font().family(), family);
+  EXPECT_EQ(TreeControl().font().pointSize(), 11);
+  EXPECT_TRUE(TreeControl().font().italic());
+  EXPECT_FALSE(TreeControl().font().bold());
+  EXPECT_EQ(TreeControl().palette().color(QPalette::Text), QColor(0x12, 0x34, 0x56));
+}
+
+TEST_F(TreeFontTest, UnusableStoredValuesLeaveASafeFontAndAreNotOverwritten) {
+  Preset([](SettingsStore& s) {
+    s.SetPropertyValue("PageTree.Font.Name", std::string("No Such Font 123"));
+    s.SetPropertyValue("PageTree.Font.Size", 500);
+    s.SetPropertyValue("PageTree.Font.Style", std::string("fsBold,fsBlinking"));
+    s.SetPropertyValue("PageTree.Font.Color", 0x7F000000);  // no colour of its own
+    s.SetPropertyValue("PageTree.Font.Charset", 238);
+    s.SetPropertyValue("PageTree.Font.Pitch", std::string("fpFixed"));
+  });
+  Create();
+  EXPECT_EQ(TreeControl().font().family(), Form->font().family());
+  EXPECT_EQ(TreeControl().font().pointSize(), 86);
+  EXPECT_TRUE(TreeControl().font().bold());
+  EXPECT_EQ(TreeControl().palette().color(QPalette::Text), Form->palette().color(QPalette::Text));
+  EXPECT_EQ(StoredTreeFont(), "Name=No Such Font 123 Size=86 Height=-115 Style=fsBold Color=" +
+                                  std::to_string(0x7F000000) + " Charset=238 Pitch=fpFixed ");
 }
 
 // ---- Always on top, help, about box ----

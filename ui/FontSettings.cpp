@@ -1,0 +1,128 @@
+#include "FontSettings.h"
+
+#include <QColor>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "settings/SettingValue.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+constexpr int MinPoints = 4;
+constexpr int MaxPoints = 86;
+
+int Points(const QWidget* widget) {
+  int size = widget->font().pointSize();
+  return size > 0 ? size : QFontInfo(widget->font()).pointSize();
+}
+
+bool Installed(const std::string& family) {
+  return !family.empty() &&
+         QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive);
+}
+
+std::string StyleNames(const QFont& font) {
+  QStringList names;
+  if (font.bold()) names << "fsBold";
+  if (font.italic()) names << "fsItalic";
+  if (font.underline()) names << "fsUnderline";
+  if (font.strikeOut()) names << "fsStrikeOut";
+  return names.join(',').toStdString();
+}
+
+// Sets on the widget only what the settings change; everything else stays inherited from the
+// window, which may still change it (its font fallback comes after the settings are loaded).
+class TFontChanges {
+ public:
+  explicit TFontChanges(QWidget* widget) : FWidget(widget) {}
+  void Apply(const std::function<void(QFont&)>& change) {
+    QFont wanted = FWidget->font();
+    change(wanted);
+    if (wanted == FWidget->font()) return;
+    change(FOwn);
+    FWidget->setFont(FOwn);
+  }
+
+ private:
+  QWidget* FWidget;
+  QFont FOwn;  // carries only the attributes set here
+};
+}  // namespace
+
+QColor ColorFromSetting(std::int32_t value) {
+  auto bgr = static_cast<std::uint32_t>(value);
+  if (bgr & 0xFF000000u) return {};
+  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+std::int32_t ColorToSetting(const QColor& color) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(color.red()) |
+                                   static_cast<std::uint32_t>(color.green()) << 8 |
+                                   static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+void BindFontSettings(SettingsStore& store, const std::string& control, QWidget* widget) {
+  const std::string f = control + ".Font.";
+  auto changes = std::make_shared<TFontChanges>(widget);
+  const std::string namePath = f + "Name";
+  store.BindString(
+      namePath,
+      [&store, namePath, widget] {
+        // Showing the window's fallback for a family this system lacks: the stored name stays.
+        std::string stored = SettingToString(store.PropertyValue(namePath));
+        QString family = widget->font().family();
+        bool inherited =
+            widget->parentWidget() && family == widget->parentWidget()->font().family();
+        return inherited && !Installed(stored) ? stored : family.toStdString();
+      },
+      [changes](const std::string& name) {
+        if (!Installed(name)) return;
+        changes->Apply([&](QFont& font) { font.setFamily(QString::fromStdString(name)); });
+      });
+  store.BindInt(
+      f + "Size", [widget] { return Points(widget); },
+      [changes](std::int32_t size) {
+        int points = std::clamp(static_cast<int>(size), MinPoints, MaxPoints);
+        changes->Apply([&](QFont& font) { font.setPointSize(points); });
+      });
+  store.BindInt(
+      f + "Height",
+      [widget] { return -static_cast<std::int32_t>((Points(widget) * 96 + 36) / 72); },
+      [](std::int32_t) {});
+  store.BindString(
+      f + "Style", [widget] { return StyleNames(widget->font()); },
+      [changes](const std::string& style) {
+        QStringList names = QString::fromStdString(style).split(',');
+        changes->Apply([&](QFont& font) {
+          font.setBold(names.contains("fsBold"));
+          font.setItalic(names.contains("fsItalic"));
+          font.setUnderline(names.contains("fsUnderline"));
+          font.setStrikeOut(names.contains("fsStrikeOut"));
+        });
+      });
+  const std::string colorPath = f + "Color";
+  store.BindInt(
+      colorPath,
+      [&store, colorPath, widget] {
+        // Showing the window's text colour for a system colour: the stored value stays.
+        std::int32_t stored = SettingToInt(store.PropertyValue(colorPath));
+        QColor color = widget->palette().color(QPalette::Text);
+        bool inherited = widget->parentWidget() &&
+                         color == widget->parentWidget()->palette().color(QPalette::Text);
+        return inherited && !ColorFromSetting(stored).isValid() ? stored : ColorToSetting(color);
+      },
+      [widget](std::int32_t value) {
+        QColor color = ColorFromSetting(value);
+        if (!color.isValid() || color == widget->palette().color(QPalette::Text)) return;
+        // Only the text colour is the widget's own; the rest follows the window.
+        QPalette palette;
+        palette.setColor(QPalette::Text, color);
+        widget->setPalette(palette);
+      });
+}
