@@ -201,12 +201,3 @@ BENCHMARK(BM_ModelFree)->Apply(Cases)->Iterations(6);
 BENCHMARK(BM_WindowClose)->Apply(Cases)->Iterations(4);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
