@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <concepts>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,6 +28,16 @@
 #include "ui/FileDialogs.h"
 #include "ui/PageTree.h"
 #include "undo/UndoTestSupport.h"
+
+// A case of a parameterised test prints as its name in test lists and failure messages, not as
+// the bytes of its structure.
+template <class Case>
+requires requires(const Case& c) {
+  { c.Name } -> std::convertible_to<const char*>;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 // How many of the questions asked were error messages.
 inline std::size_t ErrorsShown(const TScriptedPrompts& prompts) {
