@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
@@ -322,6 +323,7 @@ void TMainForm::CreateEditorPane() {
   FPane->SaveItem = SaveItem;
   FPane->PrintItem = PrintItem;
   FPane->PrintSetupItem = PrintSetupItem;
+  FPane->PasteItem3 = FTree->PasteItem3;
   connect(UndoItem, &QAction::triggered, FPane, [this] { FPane->EditUndo(); });
   connect(RedoItem, &QAction::triggered, FPane, [this] { FPane->EditRedo(); });
   FPane->AddEditCommands(EditMenu);
@@ -335,6 +337,9 @@ void TMainForm::CreateEditorPane() {
   connect(FPane, &TEditorPane::StatusPanelChanged, this, showPanel);
   for (int i = 0; i < TEditorPane::StatusPanelCount; ++i) showPanel(i, FPane->StatusPanelText(i));
   FPane->BindSettings(*FSettings);
+  for (QObject* popup : std::initializer_list<QObject*>{FTree->PageTreePopup, FTree->TagPopup,
+                                                        ViewPopup, FPane->PageTextPopup, FPane})
+    ForwardHints(popup);
 }
 
 TMainForm::~TMainForm() {
@@ -390,6 +395,23 @@ bool TMainForm::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+// A popup menu is a window of its own, where a hint stops travelling up to this window; the
+// hint is sent to the menu, or to the owner of its entries.
+void TMainForm::ForwardHints(QObject* hintTarget) {
+  hintTarget->installEventFilter(this);
+  if (auto* menu = qobject_cast<QMenu*>(hintTarget))
+    for (QAction* action : menu->actions())
+      if (action->menu()) ForwardHints(action->menu());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ShowLongHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::ShowLongHint(const QString& hint) {
@@ -518,7 +540,10 @@ void TMainForm::FileOpen() {
 
 void TMainForm::PFormSettingsMRUClick(const std::string& path) {
   if (!AskSaveChanges(FDocument->FileName())) return;
-  Guarded([&] { OpenFileSteps(path, false); });
+  Guarded([&] {
+    OpenFileSteps(path, false);
+    SetDialogFolders(path);
+  });
 }
 
 bool TMainForm::SaveSteps() {
@@ -564,8 +589,10 @@ void TMainForm::FileQuit() {
 
 void TMainForm::UpdateCaption() {
   QString title = QString::fromStdString(FDocument->DisplayName()) + " - " + AppName;
-  setWindowTitle(title);
+  // The application's name first: the desktop appends it to a window title that differs from
+  // it, and would otherwise show the previous title after the new one.
   QGuiApplication::setApplicationDisplayName(title);
+  setWindowTitle(title);
 }
 
 void TMainForm::AddRecentFile(const std::string& path) {

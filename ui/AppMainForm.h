@@ -145,6 +145,7 @@ class TMainForm : public QMainWindow,
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -158,6 +159,8 @@ class TMainForm : public QMainWindow,
   bool SaveSteps();
   bool SaveAsSteps();
   void SetDialogFolders(const std::string& path);
+  // Hints of a menu that pops up by itself (and of its submenus) go to the status bar too.
+  void ForwardHints(QObject* hintTarget);
   void RebuildRecentMenu();
   void UpdateEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength);
   bool IsActiveItem(const TZBDGroup* group) const;

@@ -169,6 +169,13 @@ void TPageTreeWidget::mousePressEvent(QMouseEvent* event) {
   QTreeWidget::mousePressEvent(event);
 }
 
+// A click is the left button's, anywhere in the tree, as on an item so on the empty space.
+void TPageTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
+  QTreeWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
+    FOwner->PageTreeClick();
+}
+
 void TPageTreeWidget::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete && !IsEditing()) {
     FOwner->TreeDelete();
@@ -315,7 +322,6 @@ TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* paren
           [this](QTreeWidgetItem* item) { PageTreeExpanded(item); });
   connect(PageTree, &QTreeWidget::itemCollapsed, this,
           [this](QTreeWidgetItem* item) { PageTreeCollapsed(item); });
-  connect(PageTree, &QTreeWidget::itemClicked, this, [this] { PageTreeClick(); });
   connect(PageTree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeRename(); });
   connect(PageTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (FContextMenu && !FContextMenu->isEmpty())

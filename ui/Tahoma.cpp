@@ -28,9 +28,12 @@ QColor LightButtonFace() {
 }
 
 void TintPanel(QWidget* control) {
-  bool panel = qobject_cast<QFrame*>(control) || qobject_cast<QGroupBox*>(control) ||
-               qobject_cast<QTabWidget*>(control) || qobject_cast<QStackedWidget*>(control);
-  if (!control || !panel) return;
+  if (!control) return;
+  // A plain frame is a panel; labels, editors, lists and splitters are frames too, but not panels.
+  bool panel = control->metaObject() == &QFrame::staticMetaObject ||
+               qobject_cast<QGroupBox*>(control) || qobject_cast<QTabWidget*>(control) ||
+               qobject_cast<QStackedWidget*>(control);
+  if (!panel) return;
   QPalette palette = control->palette();
   palette.setColor(QPalette::Window, LightButtonFace());
   control->setPalette(palette);

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -217,6 +218,71 @@ TEST_F(MainFormTest, SaveAsBindsTheFileAddsTheDefaultExtensionAndSaveThenWritesI
   EXPECT_FALSE(Doc().Modified());
   Restart({QString::fromStdString(path)});
   EXPECT_EQ(Doc().Groups().Items(0)->Name(), "Renamed");
+}
+
+// Opening from the open dialog or the recent files points both dialogs at the file's folder;
+// the command line leaves them where they were.
+struct TFolderCase {
+  const char* Name;
+  enum { Argument, Dialog, Recent } OpenBy;
+  bool FoldersFollow;
+};
+
+class DialogFolderTest : public MainFormTest, public ::testing::WithParamInterface<TFolderCase> {};
+
+TEST_P(DialogFolderTest, FollowTheOpenedFileExceptFromTheCommandLine) {
+  std::filesystem::create_directories(Dir.Path("sub"));
+  std::string file = WriteDocument("sub/notes.zbd", {"G"});
+  const std::string earlier = Dir.Root().string();
+  Preset([&](SettingsStore& s) {
+    s.SetPropertyValue("OpenDlg.InitialDir", earlier);
+    s.SetPropertyValue("SaveDlg.InitialDir", earlier);
+  });
+  Create();
+  switch (GetParam().OpenBy) {
+    case TFolderCase::Argument:
+      Restart({QString::fromStdString(file)});
+      break;
+    case TFolderCase::Dialog:
+      Dialogs.OpenAnswers.push_back(file);
+      Form->FileOpen();
+      break;
+    case TFolderCase::Recent:
+      Form->PFormSettingsMRUClick(file);
+      break;
+  }
+  ASSERT_EQ(GroupNames(), "G");
+  std::string expected = GetParam().FoldersFollow ? Dir.Path("sub") : earlier;
+  for (const char* key : {"OpenDlg.InitialDir", "SaveDlg.InitialDir"})
+    EXPECT_EQ(SettingToString(Form->Settings().PropertyValue(key)), expected) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, DialogFolderTest,
+                         ::testing::Values(TFolderCase{"Argument", TFolderCase::Argument, false},
+                                           TFolderCase{"OpenDialog", TFolderCase::Dialog, true},
+                                           TFolderCase{"Recent", TFolderCase::Recent, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The desktop appends the application's name to a window title that differs from it; the new
+// title and the application's name must change together, never leaving the old title behind.
+TEST_F(MainFormTest, TheApplicationNameAlreadyMatchesEachNewWindowTitle) {
+  struct TTitleWatch : QObject {
+    std::vector<std::pair<QString, QString>> Seen;  // window title, application name
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::WindowTitleChange)
+        Seen.emplace_back(static_cast<QWidget*>(watched)->windowTitle(),
+                          QGuiApplication::applicationDisplayName());
+      return false;
+    }
+  } watch;
+  std::string file = WriteDocument("ideas.zbd", {"G"});
+  Create();
+  Form->installEventFilter(&watch);
+  Form->PFormSettingsMRUClick(file);
+  Form->FileNew();
+  ASSERT_EQ(watch.Seen.size(), 2u);
+  for (const auto& [title, application] : watch.Seen) EXPECT_EQ(application, title);
+  EXPECT_EQ(watch.Seen[0].first, "ideas - Zabo");
 }
 
 TEST_F(MainFormTest, OpenProposesTheCurrentNameInTheRememberedFolder) {
@@ -562,12 +628,18 @@ TEST(TahomaTest, LightenColorHalvesTheDistanceToWhite) {
 
 TEST(TahomaTest, TintsPanelsOnlyAndFallsBackToTheDesktopFont) {
   QFrame panel;
-  QPushButton button;
-  QColor before = button.palette().color(QPalette::Window);
   TintPanel(&panel);
-  TintPanel(&button);
   EXPECT_EQ(panel.palette().color(QPalette::Window), LightButtonFace());
-  EXPECT_EQ(button.palette().color(QPalette::Window), before);
+  // Controls that are frames without being panels stay as they are.
+  QPushButton button;
+  QLabel label;
+  QPlainTextEdit editor;
+  for (QWidget* other : std::initializer_list<QWidget*>{&button, &label, &editor}) {
+    QColor before = other->palette().color(QPalette::Window);
+    TintPanel(other);
+    EXPECT_EQ(other->palette().color(QPalette::Window), before) << other->metaObject()->className();
+    EXPECT_FALSE(other->autoFillBackground()) << other->metaObject()->className();
+  }
 
   QWidget window;
   window.setFont(QFont("Tahoma", 8));

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "MainFormFixture.h"
+#include "core/ExtendedMemoryStream.h"
 #include "ui/EditorAdapter.h"
 #include "ui/TreeImages.h"
 
@@ -618,7 +619,75 @@ TEST_F(PageTreeTest, FocusMovesToTheEditorAfterAClickOrAnEditOnlyWhenTheSettings
   }
 }
 
+// A click is the left button's anywhere in the tree, on an item or not; the right button only
+// chooses the menu.
+TEST_F(PageTreeTest, FocusFollowsLeftClicksAnywhereWhenTheSettingSaysSo) {
+  QApplication::setActiveWindow(Form.get());
+  Form->Settings().SetBool("ChangeFocusOnClick", true);
+  QRect row = TreeWidget().visualItemRect(ItemAt(2));
+  struct {
+    const char* Name;
+    Qt::MouseButton Button;
+    QPoint At;
+    bool EditorFocused;
+  } cases[] = {
+      {"left on an item", Qt::LeftButton, row.center() - QPoint(row.width() / 2 - 30, 0), true},
+      {"left right of a label", Qt::LeftButton, QPoint(row.right() - 2, row.center().y()), true},
+      {"left below the items", Qt::LeftButton,
+       QPoint(10, TreeWidget().visualItemRect(ItemAt(3)).bottom() + 40), true},
+      {"right on an item", Qt::RightButton, row.center() - QPoint(row.width() / 2 - 30, 0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TreeWidget().setFocus();
+    QTest::mouseClick(TreeWidget().viewport(), c.Button, {}, c.At);
+    Tree().PageTreePopup->hide();
+    EXPECT_EQ(Form->PageText->hasFocus(), c.EditorFocused);
+  }
+}
+
 // ---- Context menus, editor and caret ----
+
+// Popup menus are windows of their own; their hints must still reach the status bar.
+TEST_F(PageTreeTest, HintsOfPopupMenusReachTheStatusBar) {
+  TEditorPane& pane = Form->Pane();
+  struct {
+    QMenu* Menu;
+    QAction* Entry;
+    std::string Long;
+  } cases[] = {
+      {Tree().PageTreePopup, Tree().RenameItem2, "Přejmenuje vybranou položku."},
+      {Tree().PageTreePopup, Tree().CutItem3, "Přesune vybranou položku do schránky."},
+      {Tree().TagItem2, Tree().TagEntries[1][1], "Změní barvu skupiny na červenou."},
+      {Tree().TagPopup, Tree().TagEntries[2][5], "Změní barvu skupiny na tyrkisovou."},
+      {pane.PageTextPopup, pane.SelectAllItem2, pane.SelectAllItem2->statusTip().toStdString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Long);
+    ASSERT_FALSE(c.Long.empty());
+    Form->ShowLongHint(QString());
+    c.Menu->popup(QPoint(10, 10));
+    c.Menu->setActiveAction(c.Entry);
+    EXPECT_EQ(Form->StatusPanels[3]->text().toStdString(), c.Long);
+    c.Menu->hide();
+  }
+}
+
+// The tree's paste entry is offered only while the tree has the focus and the clipboard holds a
+// page or a group.
+TEST_F(PageTreeTest, IdleRoutineOffersTheTreesPasteOnlyForAPageOrGroup) {
+  QApplication::setActiveWindow(Form.get());
+  TreeWidget().setFocus();
+  ASSERT_FALSE(Clipboard.HasFormat(PageClipboardFormat));
+  Form->Pane().IdleUpdate();
+  EXPECT_FALSE(Tree().PasteItem3->isEnabled());
+  Tree().TreeCopy();
+  Form->Pane().IdleUpdate();
+  EXPECT_TRUE(Tree().PasteItem3->isEnabled());
+  Form->PageText->setFocus();
+  Form->Pane().IdleUpdate();
+  EXPECT_FALSE(Tree().PasteItem3->isEnabled());
+}
 
 TEST_F(PageTreeTest, RightClickChoosesTheMenuByPlaceAndActivatesTheItem) {
   QTreeWidgetItem* item = ItemAt(2);
