@@ -35,16 +35,15 @@ namespace {
 constexpr const char* AppName = "Zabo";
 constexpr const char* AppVersion = "1.90";
 constexpr const char* WebPath = "/php/redirect.php?what=zabo&version=1.90";
-const QString Copyright = QStringLiteral("Copyright © 2002–2026 Vantorel");
+// The copyright line, the contact address and the web host are settings of the build.
+const QString Copyright = QString::fromUtf8(ZABO_COPYRIGHT);
 
 QString WebAddress() {
   return QStringLiteral("http://%1/").arg(ZABO_WEB_HOST);
 }
 
 QString EmailAddress() {
-  QString host = QStringLiteral(ZABO_WEB_HOST);
-  if (host.startsWith("www.")) host = host.mid(4);
-  return "zabo@" + host;
+  return QString::fromUtf8(ZABO_EMAIL);
 }
 
 // "short|long": the short part is the tooltip, the long part goes to the status bar.
