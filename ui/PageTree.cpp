@@ -165,13 +165,14 @@ void TPageTreeWidget::mousePressEvent(QMouseEvent* event) {
   QTreeWidgetItem* item = itemAt(pos);
   FOwner->PageTreeMouseDown(pos);
   // Empty space, or right of a label: nothing to select there.
-  if (!item || pos.x() > LabelRight(item)) return;
+  FPressPassedOn = item && pos.x() <= LabelRight(item);
+  if (!FPressPassedOn) return;
   QTreeWidget::mousePressEvent(event);
 }
 
 // A click is the left button's, anywhere in the tree, as on an item so on the empty space.
 void TPageTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
-  QTreeWidget::mouseReleaseEvent(event);
+  if (FPressPassedOn) QTreeWidget::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
     FOwner->PageTreeClick();
 }

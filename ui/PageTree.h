@@ -52,6 +52,9 @@ class TPageTreeWidget : public QTreeWidget {
 
  private:
   TPageTree* FOwner;
+  // The last press reached the view; a release whose press it never saw must not reach it
+  // either, or it selects by a state that press left behind (and clears the selection).
+  bool FPressPassedOn = false;
 };
 
 class TPageTree : public QObject {

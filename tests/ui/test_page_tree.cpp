@@ -706,6 +706,22 @@ TEST_F(PageTreeTest, RightClickChoosesTheMenuByPlaceAndActivatesTheItem) {
   EXPECT_EQ(Doc().ActiveGroup(), 2);
 }
 
+// A context menu takes the release of the press that opened it; the next click on the empty
+// space must not take the highlight off the active item.
+TEST_F(PageTreeTest, AClickOnTheEmptySpaceAfterAContextMenuKeepsTheSelection) {
+  Select(0, 1);
+  QRect row = TreeWidget().visualItemRect(ItemAt(0, 1));
+  QPoint onLabel(row.left() + 30, row.center().y());
+  QPoint below(10, TreeWidget().visualItemRect(ItemAt(3)).bottom() + 40);
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+    SCOPED_TRACE(button == Qt::RightButton ? "right" : "left");
+    QTest::mousePress(TreeWidget().viewport(), Qt::RightButton, {}, onLabel);
+    QTest::mouseClick(TreeWidget().viewport(), button, {}, below);
+    EXPECT_TRUE(ItemAt(0, 1)->isSelected());
+    EXPECT_EQ(TreePicture(), ModelPicture());
+  }
+}
+
 TEST_F(PageTreeTest, EditorShowsTheActiveItemAndTheCaretPanelFollowsTheModel) {
   Doc().InsertText(0, 0, "ab\r\ncd");
   EXPECT_EQ(Form->Editor().Text(), "ab\r\ncd");
