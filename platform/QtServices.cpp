@@ -1,5 +1,6 @@
 #include "QtServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -68,6 +69,9 @@ TMsgResult TQtPrompts::MessageBox(const std::string& text, const std::string& ca
   box.setDefaultButton(buttons == TMsgButtons::Ok || buttons == TMsgButtons::OkCancel
                            ? QMessageBox::Ok
                            : QMessageBox::Yes);
+  // Czech programs say "Storno" where the toolkit's translation says "Zrušit".
+  if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+    cancel->setText(QStringLiteral("Storno"));
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:

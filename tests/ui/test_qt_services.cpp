@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -133,6 +134,7 @@ TEST(PromptsTest, TheBoxShowsTheQuestionAndReportsTheButtonChosen) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
+    QString cancelText;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
@@ -140,6 +142,7 @@ TEST(PromptsTest, TheBoxShowsTheQuestionAndReportsTheButtonChosen) {
       text = box->text();
       icon = box->icon();
       buttonCount = static_cast<int>(box->buttons().size());
+      if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancelText = cancel->text();
       if (c.click == QMessageBox::NoButton)
         box->close();
       else
@@ -153,6 +156,8 @@ TEST(PromptsTest, TheBoxShowsTheQuestionAndReportsTheButtonChosen) {
     EXPECT_EQ(buttonCount, c.buttons == TMsgButtons::Ok            ? 1
                            : c.buttons == TMsgButtons::YesNoCancel ? 3
                                                                    : 2);
+    bool hasCancel = c.buttons == TMsgButtons::OkCancel || c.buttons == TMsgButtons::YesNoCancel;
+    EXPECT_EQ(cancelText, hasCancel ? QString("Storno") : QString());
   }
 }
 
