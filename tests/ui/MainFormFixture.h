@@ -141,12 +141,12 @@ class MainFormTest : public ::testing::Test {
     DefaultGroupsListener = nullptr;
     {
       TAppDocument document;
-      for (const std::string& spec : groups) {
+      for (const std::string& line : groups) {
         auto group = std::make_unique<TZBDGroup>();
-        std::string::size_type colon = spec.find(':');
-        group->SetName(spec.substr(0, colon));
+        std::string::size_type colon = line.find(':');
+        group->SetName(line.substr(0, colon));
         if (colon != std::string::npos) {
-          std::stringstream pages(spec.substr(colon + 1));
+          std::stringstream pages(line.substr(colon + 1));
           std::string page;
           while (std::getline(pages, page, ',')) {
             auto item = std::make_unique<TZBDPage>();

@@ -50,13 +50,13 @@ class UndoTest : public ::testing::Test {
     Doc->ClearRedo();
     Doc->SetActive(-1, -1);
     Doc->Groups().Clear();
-    for (const TGroupSpec& spec : groups) {
+    for (const TGroupSpec& wanted : groups) {
       auto group = std::make_unique<TZBDGroup>();
-      group->SetName(spec.Name);
-      group->SetExpanded(spec.Expanded);
-      group->SetTag(spec.Tag);
-      group->SetText(spec.Text);
-      for (const TPageSpec& p : spec.Pages) {
+      group->SetName(wanted.Name);
+      group->SetExpanded(wanted.Expanded);
+      group->SetTag(wanted.Tag);
+      group->SetText(wanted.Text);
+      for (const TPageSpec& p : wanted.Pages) {
         auto page = std::make_unique<TZBDPage>();
         page->SetName(p.Name);
         page->SetText(p.Text);
