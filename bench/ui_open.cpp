@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTreeWidget>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/Registry.h"
 #include "ui/AppMainForm.h"
 #include "ui/PageTree.h"
+#include "ui/PageTreeModel.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ struct TWindow {
     Form->FileNew();
     QApplication::processEvents();
   }
-  int TreeItems() const { return Form->Tree()->PageTree->topLevelItemCount(); }
+  int TreeItems() const { return Form->Tree()->PageTree->Model()->GroupCount(); }
 };
 
 void Check(benchmark::State& state, bool ok, const char* what) {

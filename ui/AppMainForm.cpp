@@ -482,8 +482,8 @@ void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
   }
   if (addRecent) AddRecentFile(FDocument->FileName());
   UpdateCaption();
-  if (QTreeWidgetItem* item = FTree->PageTree->currentItem())
-    FTree->PageTree->scrollToItem(item, QAbstractItemView::PositionAtTop);
+  QModelIndex current = FTree->PageTree->currentIndex();
+  if (current.isValid()) FTree->PageTree->scrollTo(current, QAbstractItemView::PositionAtTop);
   if (PageText->isEnabled()) PageText->setFocus();
   FDocument->SetModified(false);
   FDocument->SetHasFile(true);
@@ -757,7 +757,7 @@ void TMainForm::DocumentOperationEnd(TAppDocument*) {
 }
 
 void TMainForm::PageNameChanged(TZBDPage* page) {
-  FTree->SetItemLabel(page->Node(), page->Name());
+  FTree->SetItemLabel(page);
   ShowActiveTitle();
 }
 
@@ -787,7 +787,7 @@ void TMainForm::PageDeleting(TZBDPages* pages, std::int32_t index) {
 }
 
 void TMainForm::GroupNameChanged(TZBDGroup* group) {
-  FTree->SetItemLabel(group->Node(), group->Name());
+  FTree->SetItemLabel(group);
   ShowActiveTitle();
 }
 

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include "PageTreeModel.h"
 #include "TreeImages.h"
 #include "core/AppDocument.h"
 #include "core/ExtendedMemoryStream.h"
@@ -21,7 +22,6 @@
 #include "platform/QtText.h"
 
 namespace {
-constexpr int ImageRole = Qt::UserRole + 1;
 constexpr const char* TreeDragFormat = "application/x-zabo-tree-item";
 
 // Keeps a suspension counter raised for one scope.
@@ -36,106 +36,34 @@ class TSuspend {
   int& FCounter;
 };
 
-// One row of the tree. Its label, picture and the mark of a group whose pages have no items yet
-// live in plain fields instead of the base class's list of variants, which costs several
-// allocations per item: a large notebook has 200,000 items, made and freed on every open.
-class TTreeItem : public QTreeWidgetItem {
- public:
-  TTreeItem(QString label, int image, const QList<QIcon>& images)
-      : FLabel(std::move(label)), FImage(image), FImages(&images) {}
-
-  QVariant data(int column, int role) const override {
-    if (column == 0) {
-      switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-          return FLabel;
-        case Qt::DecorationRole:
-          return FImages->value(FImage);
-        case ImageRole:
-          return FImage;
-        default:
-          break;
-      }
-    }
-    return QTreeWidgetItem::data(column, role);
-  }
-
-  void setData(int column, int role, const QVariant& value) override {
-    if (column != 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
-      return QTreeWidgetItem::setData(column, role, value);
-    QString label = value.toString();
-    if (label == FLabel) return;
-    FLabel = std::move(label);
-    emitDataChanged();
-  }
-
-  void SetImage(int image, const QList<QIcon>& images) {
-    if (image == FImage && &images == FImages) return;
-    FImage = image;
-    FImages = &images;
-    emitDataChanged();
-  }
-
-  bool Unpopulated() const { return FUnpopulated; }
-  void SetUnpopulated(bool unpopulated) {
-    FUnpopulated = unpopulated;
-    setChildIndicatorPolicy(unpopulated ? ShowIndicator : DontShowIndicatorWhenChildless);
-  }
-
-  // The same row without children.
-  TTreeItem* Copy() const {
-    auto* item = new TTreeItem(FLabel, FImage, *FImages);
-    item->setFlags(flags());
-    item->SetUnpopulated(FUnpopulated);
-    return item;
-  }
-
- private:
-  QString FLabel;
-  int FImage;
-  const QList<QIcon>* FImages;
-  bool FUnpopulated = false;
-};
-
-// Every item of the tree is made here, as a TTreeItem.
-TTreeItem* AsTreeItem(QTreeWidgetItem* item) {
-  return static_cast<TTreeItem*>(item);
-}
-const TTreeItem* AsTreeItem(const QTreeWidgetItem* item) {
-  return static_cast<const TTreeItem*>(item);
-}
-
 // The in-place editor hands the new label to the window instead of writing it into the item:
 // the item is relabelled only when the model announces the new name.
 class TLabelDelegate : public QStyledItemDelegate {
  public:
   TLabelDelegate(TPageTreeWidget* tree, TPageTree* owner)
-      : QStyledItemDelegate(tree), FTree(tree), FOwner(owner) {}
+      : QStyledItemDelegate(tree), FOwner(owner) {}
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     auto* line = qobject_cast<QLineEdit*>(editor);
-    QTreeWidgetItem* item = FTree->ItemFromIndex(index);
-    if (line && item) FOwner->PageTreeEdited(item, line->text());
+    if (line && index.isValid()) FOwner->PageTreeEdited(index, line->text());
   }
 
  private:
-  TPageTreeWidget* FTree;
   TPageTree* FOwner;
 };
 }  // namespace
 
-int ItemImage(const QTreeWidgetItem* item) {
-  return item ? item->data(0, ImageRole).toInt() : -1;
+int ItemImage(const QModelIndex& index) {
+  return index.isValid() ? index.data(ImageRole).toInt() : -1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The tree control
 
 TPageTreeWidget::TPageTreeWidget(TPageTree* owner, QWidget* parent)
-    : QTreeWidget(parent), FOwner(owner) {
+    : QTreeView(parent), FOwner(owner), FModel(new TPageTreeModel(this)) {
   setObjectName("PageTree");
+  setModel(FModel);
   setHeaderHidden(true);
-  setColumnCount(1);
   setIndentation(19);
   setIconSize(QSize(16, 16));
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,29 +78,30 @@ TPageTreeWidget::TPageTreeWidget(TPageTree* owner, QWidget* parent)
   setItemDelegate(new TLabelDelegate(this, owner));
 }
 
-int TPageTreeWidget::LabelLeft(QTreeWidgetItem* item) const {
-  return visualItemRect(item).left();
+int TPageTreeWidget::LabelLeft(const QModelIndex& index) const {
+  return visualRect(index).left();
 }
 
-int TPageTreeWidget::LabelRight(QTreeWidgetItem* item) const {
-  QRect rect = visualItemRect(item);
+int TPageTreeWidget::LabelRight(const QModelIndex& index) const {
+  QRect rect = visualRect(index);
   // Picture, the gaps around it and the text.
-  return rect.left() + iconSize().width() + 8 + fontMetrics().horizontalAdvance(item->text(0));
+  return rect.left() + iconSize().width() + 8 +
+         fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
 }
 
 void TPageTreeWidget::mousePressEvent(QMouseEvent* event) {
   QPoint pos = event->position().toPoint();
-  QTreeWidgetItem* item = itemAt(pos);
+  QModelIndex index = indexAt(pos);
   FOwner->PageTreeMouseDown(pos);
   // Empty space, or right of a label: nothing to select there.
-  FPressPassedOn = item && pos.x() <= LabelRight(item);
+  FPressPassedOn = index.isValid() && pos.x() <= LabelRight(index);
   if (!FPressPassedOn) return;
-  QTreeWidget::mousePressEvent(event);
+  QTreeView::mousePressEvent(event);
 }
 
 // A click is the left button's, anywhere in the tree, as on an item so on the empty space.
 void TPageTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (FPressPassedOn) QTreeWidget::mouseReleaseEvent(event);
+  if (FPressPassedOn) QTreeView::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
     FOwner->PageTreeClick();
 }
@@ -182,18 +111,18 @@ void TPageTreeWidget::keyPressEvent(QKeyEvent* event) {
     FOwner->TreeDelete();
     return;
   }
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
 }
 
 void TPageTreeWidget::startDrag(Qt::DropActions) {
-  QTreeWidgetItem* item = currentItem();
-  if (!item) return;
+  QModelIndex item = currentIndex();
+  if (!item.isValid()) return;
   FOwner->PageTreeStartDrag();
   auto* drag = new QDrag(this);
   auto* mime = new QMimeData;
   mime->setData(TreeDragFormat, QByteArray());
   drag->setMimeData(mime);
-  drag->setPixmap(item->icon(0).pixmap(16, 16));
+  drag->setPixmap(item.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16));
   drag->setDragCursor(FOwner->DragCopyCursor(), Qt::CopyAction);
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
   FOwner->PageTreeEndDrag();
@@ -209,7 +138,7 @@ void TPageTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
 void TPageTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
   QPoint pos = event->position().toPoint();
   bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (FOwner->PageTreeDragOver(event->source(), itemAt(pos), ctrl)) {
+  if (FOwner->PageTreeDragOver(event->source(), indexAt(pos), ctrl)) {
     event->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
     event->accept();
   } else {
@@ -219,7 +148,7 @@ void TPageTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
 
 void TPageTreeWidget::dropEvent(QDropEvent* event) {
   QPoint pos = event->position().toPoint();
-  QTreeWidgetItem* target = itemAt(pos);
+  QModelIndex target = indexAt(pos);
   bool ctrl = event->modifiers() & Qt::ControlModifier;
   if (!FOwner->PageTreeDragOver(event->source(), target, ctrl)) {
     event->ignore();
@@ -317,13 +246,13 @@ TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* paren
   connect(ChangeTagAction, &QAction::triggered, this, [this] { TreeChangeTag(); });
 
   FContextMenu = PageTreePopup;
-  connect(PageTree, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current) { PageTreeChange(current); });
-  connect(PageTree, &QTreeWidget::itemExpanded, this,
-          [this](QTreeWidgetItem* item) { PageTreeExpanded(item); });
-  connect(PageTree, &QTreeWidget::itemCollapsed, this,
-          [this](QTreeWidgetItem* item) { PageTreeCollapsed(item); });
-  connect(PageTree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeRename(); });
+  connect(PageTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { PageTreeChange(current); });
+  connect(PageTree, &QTreeView::expanded, this,
+          [this](const QModelIndex& index) { PageTreeExpanded(index); });
+  connect(PageTree, &QTreeView::collapsed, this,
+          [this](const QModelIndex& index) { PageTreeCollapsed(index); });
+  connect(PageTree, &QTreeView::doubleClicked, this, [this] { TreeRename(); });
   connect(PageTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (FContextMenu && !FContextMenu->isEmpty())
       FContextMenu->popup(PageTree->viewport()->mapToGlobal(pos));
@@ -382,205 +311,128 @@ bool TPageTree::LowIcons() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Items
+// Rows
 
 const QList<QIcon>& TPageTree::Images() const {
   return LowIcons() ? FLowImages : FHighImages;
 }
 
-void TPageTree::SetImage(QTreeWidgetItem* item, int image, const QList<QIcon>& images) {
-  AsTreeItem(item)->SetImage(image, images);
+int TPageTree::GroupImage(const TZBDGroup* group) {
+  return 2 * group->Tag() + (group->Expanded() ? 1 : 0);
 }
 
-QTreeWidgetItem* TPageTree::NewItem(const std::string& name, int image,
-                                    const QList<QIcon>& images) {
-  auto* item = new TTreeItem(ToQString(name), image, images);
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
-                 Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-  return item;
+QModelIndex TPageTree::ItemAt(std::int32_t g, std::int32_t p) const {
+  TPageTreeModel::TGroupRow* row = PageTree->Model()->GroupRow(g);
+  if (!row) return {};
+  return p < 0 ? PageTree->Model()->GroupIndex(row) : PageTree->Model()->PageIndex(row, p);
 }
 
-bool TPageTree::Populated(const QTreeWidgetItem* groupItem) {
-  return groupItem && !AsTreeItem(groupItem)->Unpopulated();
-}
-
-QTreeWidgetItem* TPageTree::MakeGroupItem(TZBDGroup* group, const QList<QIcon>& images) {
-  QTreeWidgetItem* item =
-      NewItem(group->Name(), 2 * group->Tag() + (group->Expanded() ? 1 : 0), images);
-  if (group->Pages().Count() > 0) AsTreeItem(item)->SetUnpopulated(true);
-  return item;
-}
-
-void TPageTree::PopulateGroup(TZBDGroup* group) {
-  QTreeWidgetItem* item = ItemOf(group->Node());
-  if (!item || Populated(item)) return;
-  TSuspend selecting(FSelecting);
-  const QList<QIcon>& images = Images();
-  TZBDPages& pages = group->Pages();
-  QList<QTreeWidgetItem*> children;
-  children.reserve(pages.Count());
-  for (std::int32_t p = 0; p < pages.Count(); ++p) {
-    QTreeWidgetItem* child = NewItem(pages.Items(p)->Name(), PageImageIndex, images);
-    pages.Items(p)->SetNode(child);
-    children << child;
-  }
-  AsTreeItem(item)->SetUnpopulated(false);
-  item->insertChildren(0, children);
-}
-
-QTreeWidgetItem* TPageTree::ItemAt(std::int32_t g, std::int32_t p) {
-  TZBDGroup* group = FDocument->Groups().Items(g);
-  if (p < 0) return ItemOf(group->Node());
-  PopulateGroup(group);
-  return ItemOf(group->Pages().Items(p)->Node());
-}
-
-void TPageTree::ItemPosition(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& page) {
+void TPageTree::ItemPosition(const QModelIndex& index, std::int32_t& group, std::int32_t& page) {
   group = page = -1;
-  if (!item) return;
-  if (QTreeWidgetItem* parent = item->parent()) {
-    group = parent->treeWidget()->indexOfTopLevelItem(parent);
-    page = parent->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+  if (!index.isValid()) return;
+  if (TPageTreeModel::IsPage(index)) {
+    group = index.parent().row();
+    page = index.row();
   } else {
-    group = item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+    group = index.row();
   }
 }
 
-QList<QTreeWidgetItem*> TPageTree::AllItems() const {
-  QList<QTreeWidgetItem*> items;
-  for (int g = 0; g < PageTree->topLevelItemCount(); ++g) {
-    QTreeWidgetItem* group = PageTree->topLevelItem(g);
+QList<QModelIndex> TPageTree::AllItems() const {
+  QList<QModelIndex> items;
+  TPageTreeModel* model = PageTree->Model();
+  for (int g = 0; g < model->GroupCount(); ++g) {
+    QModelIndex group = model->index(g, 0);
     items << group;
-    for (int p = 0; p < group->childCount(); ++p) items << group->child(p);
+    if (!PageTree->isExpanded(group)) continue;
+    for (int p = 0; p < model->rowCount(group); ++p) items << model->index(p, 0, group);
   }
   return items;
 }
 
-// The group's item opens or closes to match Expanded and shows the matching folder.
+// The group's row opens or closes to match Expanded and shows the matching folder.
 void TPageTree::ApplyGroupLook(TZBDGroup* group) {
-  QTreeWidgetItem* item = ItemOf(group->Node());
-  if (!item) return;
-  if (group->Expanded()) PopulateGroup(group);
-  item->setExpanded(group->Expanded());
-  SetImage(item, 2 * group->Tag() + (group->Expanded() ? 1 : 0));
+  QModelIndex index = PageTree->Model()->IndexOf(group);
+  if (!index.isValid()) return;
+  PageTree->setExpanded(index, group->Expanded());
+  PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
 }
 
 void TPageTree::GroupInserted(TZBDGroups* groups, std::int32_t index) {
   if (FReplacing) return;
   TZBDGroup* group = groups->Items(index);
   TSuspend selecting(FSelecting);
-  QTreeWidgetItem* item = MakeGroupItem(group, Images());
-  if (index == groups->Count() - 1) {
-    PageTree->addTopLevelItem(item);
-  } else {
-    QTreeWidgetItem* next = ItemOf(groups->Items(index + 1)->Node());
-    PageTree->insertTopLevelItem(next ? PageTree->indexOfTopLevelItem(next) : index, item);
-  }
-  group->SetNode(item);
+  PageTree->Model()->SetImages(Images());
+  PageTree->Model()->InsertGroup(index, group, GroupImage(group));
   ApplyGroupLook(group);
 }
 
 void TPageTree::PageInserted(TZBDPages* pages, std::int32_t index) {
   TZBDGroup* group = pages->Group();
-  QTreeWidgetItem* parent = ItemOf(group->Node());
-  TZBDPage* page = pages->Items(index);
-  if (FReplacing || !parent) return;
-  // A group whose pages are not shown yet already offers its expand arrow.
-  if (!Populated(parent)) return;
+  auto* row = static_cast<TPageTreeModel::TGroupRow*>(group->Node());
+  // A group not in the tree brings all of its pages when it comes.
+  if (FReplacing || !row) return;
   TSuspend selecting(FSelecting);
-  QTreeWidgetItem* item = NewItem(page->Name(), PageImageIndex, Images());
-  if (index == pages->Count() - 1) {
-    parent->addChild(item);
-  } else {
-    QTreeWidgetItem* next = ItemOf(pages->Items(index + 1)->Node());
-    parent->insertChild(next ? parent->indexOfChild(next) : index, item);
-  }
-  page->SetNode(item);
-  // The group may just have received its first child.
+  PageTree->Model()->InsertPage(row, index, pages->Items(index));
+  // The group may just have received its first page.
   ApplyGroupLook(group);
 }
 
-// A new item in front of Y (at the end when Y is null) takes X's place: label, picture,
-// children and open state; X goes.
-void TPageTree::MoveTreeItem(QTreeWidgetItem* x, QTreeWidgetItem* y) {
+void TPageTree::MoveTreeItem(const QModelIndex& x, const QModelIndex& y) {
   TSuspend expanding(FExpandSuspended);
   TSuspend selecting(FSelecting);
-  QTreeWidgetItem* moved = AsTreeItem(x)->Copy();
-  for (int i = 0; i < x->childCount(); ++i) moved->addChild(AsTreeItem(x->child(i))->Copy());
-  QTreeWidgetItem* parent = x->parent();
-  if (parent) {
-    parent->insertChild(y ? parent->indexOfChild(y) : parent->childCount(), moved);
-  } else {
-    PageTree->insertTopLevelItem(
-        y ? PageTree->indexOfTopLevelItem(y) : PageTree->topLevelItemCount(), moved);
-  }
-  moved->setExpanded(x->isExpanded());
-  delete x;
+  TPageTreeModel* model = PageTree->Model();
+  QModelIndex parent = x.parent();
+  int before = y.isValid() ? y.row() : model->rowCount(parent);
+  if (TPageTreeModel::IsPage(x))
+    model->MovePage(model->RowOf(x), x.row(), before);
+  else
+    model->MoveGroup(x.row(), before);
 }
 
+// The second row goes in front of the first; when they are not neighbours the first then goes
+// where the second was.
 void TPageTree::GroupsExchanging(TZBDGroups* groups, std::int32_t index1, std::int32_t index2) {
-  TZBDGroup* first = groups->Items(index1);
-  TZBDGroup* second = groups->Items(index2);
-  QTreeWidgetItem* x = ItemOf(second->Node());
-  QTreeWidgetItem* y = ItemOf(first->Node());
-  if (!x || !y) return;
-  auto relink = [this](TZBDGroup* group, int position) {
-    QTreeWidgetItem* item = PageTree->topLevelItem(position);
-    group->SetNode(item);
-    for (int p = 0; p < group->Pages().Count() && p < item->childCount(); ++p)
-      group->Pages().Items(p)->SetNode(item->child(p));
-  };
-  int before = PageTree->indexOfTopLevelItem(y);
+  TPageTreeModel* model = PageTree->Model();
+  QModelIndex x = model->IndexOf(groups->Items(index2));
+  QModelIndex y = model->IndexOf(groups->Items(index1));
+  if (!x.isValid() || !y.isValid()) return;
   MoveTreeItem(x, y);
-  relink(second, before);
-  // Not neighbours: the first item also goes to the second one's old place.
-  if (index2 != index1 + 1) {
-    QTreeWidgetItem* first_item = ItemOf(first->Node());
-    QTreeWidgetItem* after =
-        index2 + 1 < groups->Count() ? PageTree->topLevelItem(index2 + 1) : nullptr;
-    MoveTreeItem(first_item, after);
-    relink(first, index2);
-  }
+  if (index2 != index1 + 1)
+    MoveTreeItem(model->IndexOf(groups->Items(index1)), model->index(index2 + 1, 0));
 }
 
 void TPageTree::PagesExchanging(TZBDPages* pages, std::int32_t index1, std::int32_t index2) {
-  TZBDPage* first = pages->Items(index1);
-  TZBDPage* second = pages->Items(index2);
-  QTreeWidgetItem* x = ItemOf(second->Node());
-  QTreeWidgetItem* y = ItemOf(first->Node());
-  if (!x || !y || !y->parent()) return;
-  QTreeWidgetItem* parent = y->parent();
-  int before = parent->indexOfChild(y);
+  TPageTreeModel* model = PageTree->Model();
+  auto* row = static_cast<TPageTreeModel::TGroupRow*>(pages->Group()->Node());
+  QModelIndex x = model->PageIndex(row, index2);
+  QModelIndex y = model->PageIndex(row, index1);
+  if (!x.isValid() || !y.isValid()) return;
   MoveTreeItem(x, y);
-  second->SetNode(parent->child(before));
-  if (index2 != index1 + 1) {
-    QTreeWidgetItem* after =
-        index2 + 1 < parent->childCount() ? parent->child(index2 + 1) : nullptr;
-    MoveTreeItem(ItemOf(first->Node()), after);
-    first->SetNode(parent->child(index2));
-  }
+  if (index2 != index1 + 1)
+    MoveTreeItem(model->PageIndex(row, index1 + 1), model->PageIndex(row, index2 + 1));
 }
 
 void TPageTree::GroupDeleting(TZBDGroups* groups, std::int32_t index) {
-  TZBDGroup* group = groups->Items(index);
+  QModelIndex item = PageTree->Model()->IndexOf(groups->Items(index));
+  if (!item.isValid()) return;
   TSuspend selecting(FSelecting);
-  delete ItemOf(group->Node());
-  group->SetNode(nullptr);
+  PageTree->Model()->RemoveGroup(item.row());
 }
 
 void TPageTree::PageDeleting(TZBDPages* pages, std::int32_t index) {
-  TZBDPage* page = pages->Items(index);
+  QModelIndex item = PageTree->Model()->IndexOf(pages->Items(index));
+  if (!item.isValid()) return;
   TSuspend selecting(FSelecting);
-  delete ItemOf(page->Node());
-  page->SetNode(nullptr);
-  // The last page of a group never shown open: no arrow is left to offer.
-  QTreeWidgetItem* parent = ItemOf(pages->Group()->Node());
-  if (parent && !Populated(parent) && pages->Count() == 1)
-    AsTreeItem(parent)->SetUnpopulated(false);
+  PageTree->Model()->RemovePage(PageTree->Model()->RowOf(item), item.row());
 }
 
-void TPageTree::SetItemLabel(void* node, const std::string& name) {
-  if (QTreeWidgetItem* item = ItemOf(node)) item->setText(0, ToQString(name));
+void TPageTree::SetItemLabel(TZBDGroup* group) {
+  PageTree->Model()->LabelChanged(PageTree->Model()->IndexOf(group));
+}
+
+void TPageTree::SetItemLabel(TZBDPage* page) {
+  PageTree->Model()->LabelChanged(PageTree->Model()->IndexOf(page));
 }
 
 void TPageTree::GroupExpandedChanged(TZBDGroup* group) {
@@ -597,18 +449,22 @@ void TPageTree::SetEnabled(std::initializer_list<QAction*> actions, bool enabled
   for (QAction* action : actions) action->setEnabled(enabled);
 }
 
+void TPageTree::SetCurrent(const QModelIndex& index) {
+  PageTree->setCurrentIndex(index);
+  if (!index.isValid()) PageTree->clearSelection();
+}
+
 void TPageTree::ActiveChanged() {
   TZBDGroup* group = FDocument->ActiveGroupObject();
   TZBDPage* page = FDocument->ActivePageObject();
   {
     TSuspend selecting(FSelecting);
-    QTreeWidgetItem* item = page    ? ItemAt(FDocument->ActiveGroup(), FDocument->ActivePage())
-                            : group ? ItemOf(group->Node())
-                                    : nullptr;
+    QModelIndex item = page    ? ItemAt(FDocument->ActiveGroup(), FDocument->ActivePage())
+                       : group ? PageTree->Model()->IndexOf(group)
+                               : QModelIndex();
     // Showing a page opens its group, as the user would see it.
-    if (page && group && !group->Expanded() && item) group->SetExpanded(true);
-    PageTree->setCurrentItem(item);
-    if (!item) PageTree->clearSelection();
+    if (page && group && !group->Expanded() && item.isValid()) group->SetExpanded(true);
+    SetCurrent(item);
   }
   bool anyActive = group != nullptr;
   std::int32_t n = page ? FDocument->ActivePage() : FDocument->ActiveGroup();
@@ -635,7 +491,7 @@ void TPageTree::StructureChanged() {
   if (OperationDepth == 0) PageTree->setUpdatesEnabled(true);
 }
 
-// A new document or a load replaces every group: the old items go at once now, the new ones
+// A new document or a load replaces every group: the old rows go at once now, the new ones
 // come all together when the operation ends, instead of one by one per notification.
 void TPageTree::DocumentOperationBegin() {
   const TDocumentOperation operation = FDocument->Operation();
@@ -664,46 +520,28 @@ void TPageTree::DocumentOperationEnd() {
 
 void TPageTree::ClearItems() {
   TSuspend selecting(FSelecting);
-  TZBDGroups& groups = FDocument->Groups();
-  for (std::int32_t g = 0; g < groups.Count(); ++g) {
-    TZBDGroup* group = groups.Items(g);
-    group->SetNode(nullptr);
-    for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
-      group->Pages().Items(p)->SetNode(nullptr);
-  }
-  PageTree->clear();
+  PageTree->Model()->Clear(FDocument->Groups());
 }
 
 void TPageTree::BuildItems() {
   TSuspend selecting(FSelecting);
   TSuspend expanding(FExpandSuspended);
-  ClearItems();
-  const QList<QIcon>& images = Images();
+  TPageTreeModel* model = PageTree->Model();
   TZBDGroups& groups = FDocument->Groups();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(groups.Count());
-  for (std::int32_t g = 0; g < groups.Count(); ++g) {
-    TZBDGroup* group = groups.Items(g);
-    QTreeWidgetItem* item = MakeGroupItem(group, images);
-    group->SetNode(item);
-    // Still outside the tree, where adding children costs no notifications.
-    if (group->Expanded()) PopulateGroup(group);
-    items << item;
-  }
-  PageTree->addTopLevelItems(items);
+  model->Build(groups, Images());
+  // Right after the reset the view only notes these; it lays the rows out once, when shown.
   for (std::int32_t g = 0; g < groups.Count(); ++g)
-    if (groups.Items(g)->Expanded()) items[g]->setExpanded(true);
+    if (groups.Items(g)->Expanded()) PageTree->setExpanded(model->index(g, 0), true);
 }
 
-// The active item's item becomes the selected one; it matches the active item already, so the
+// The active item's row becomes the current one; it matches the active item already, so the
 // selection-change reaction has nothing to do.
 void TPageTree::SelectActive() {
   TSuspend selecting(FSelecting);
-  QTreeWidgetItem* active =
+  SetCurrent(
       FDocument->ActivePageObject()    ? ItemAt(FDocument->ActiveGroup(), FDocument->ActivePage())
-      : FDocument->ActiveGroupObject() ? ItemOf(FDocument->ActiveGroupObject()->Node())
-                                       : nullptr;
-  PageTree->setCurrentItem(active);
+      : FDocument->ActiveGroupObject() ? PageTree->Model()->IndexOf(FDocument->ActiveGroupObject())
+                                       : QModelIndex());
 }
 
 void TPageTree::RebuildTree() {
@@ -718,35 +556,32 @@ void TPageTree::RebuildTree() {
 // ---------------------------------------------------------------------------------------------
 // Tree events
 
-void TPageTree::PageTreeChange(QTreeWidgetItem* current) {
+void TPageTree::PageTreeChange(const QModelIndex& current) {
   if (FSelecting) return;
   std::int32_t group, page;
   ItemPosition(current, group, page);
   Guard([&] { FDocument->SetActive(group, page); });
 }
 
-void TPageTree::PageTreeExpanded(QTreeWidgetItem* item) {
-  if (FExpandSuspended || item->parent()) return;
-  std::int32_t g = PageTree->indexOfTopLevelItem(item);
-  if (g < 0 || g >= FDocument->Groups().Count()) return;
-  TZBDGroup* group = FDocument->Groups().Items(g);
-  PopulateGroup(group);
+void TPageTree::PageTreeExpanded(const QModelIndex& index) {
+  if (FExpandSuspended || TPageTreeModel::IsPage(index)) return;
+  TZBDGroup* group = PageTree->Model()->GroupAt(index);
+  if (!group) return;
   group->SetExpanded(true);
-  SetImage(item, 2 * group->Tag() + 1);
+  PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
 }
 
-void TPageTree::PageTreeCollapsed(QTreeWidgetItem* item) {
-  if (FExpandSuspended || item->parent()) return;
-  std::int32_t g = PageTree->indexOfTopLevelItem(item);
-  if (g < 0 || g >= FDocument->Groups().Count()) return;
-  TZBDGroup* group = FDocument->Groups().Items(g);
+void TPageTree::PageTreeCollapsed(const QModelIndex& index) {
+  if (FExpandSuspended || TPageTreeModel::IsPage(index)) return;
+  TZBDGroup* group = PageTree->Model()->GroupAt(index);
+  if (!group) return;
   group->SetExpanded(false);
-  SetImage(item, 2 * group->Tag());
+  PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
 }
 
-void TPageTree::PageTreeEdited(QTreeWidgetItem* item, const QString& text) {
+void TPageTree::PageTreeEdited(const QModelIndex& index, const QString& text) {
   Guard([&] {
-    if (item->parent())
+    if (TPageTreeModel::IsPage(index))
       FDocument->RenamePage(ToModelText(text));
     else
       FDocument->RenameGroup(ToModelText(text));
@@ -759,12 +594,12 @@ void TPageTree::PageTreeClick() {
 }
 
 void TPageTree::PageTreeMouseDown(const QPoint& pos) {
-  QTreeWidgetItem* item = PageTree->itemAt(pos);
-  if (!item || pos.x() > PageTree->LabelRight(item)) {
+  QModelIndex item = PageTree->indexAt(pos);
+  if (!item.isValid() || pos.x() > PageTree->LabelRight(item)) {
     FContextMenu = ViewPopup;
     return;
   }
-  PageTree->setCurrentItem(item);
+  PageTree->setCurrentIndex(item);
   FContextMenu = PageTreePopup;
 }
 
@@ -772,41 +607,38 @@ void TPageTree::PageTreeMouseDown(const QPoint& pos) {
 // Drag and drop inside the tree
 
 void TPageTree::PageTreeStartDrag() {
-  FDragItem = PageTree->currentItem();
+  FDragItem = PageTree->currentIndex();
 }
 
 void TPageTree::PageTreeEndDrag() {
-  FDragItem = nullptr;
+  FDragItem = QPersistentModelIndex();
   DragCopy = false;
 }
 
-bool TPageTree::PageTreeDragOver(QObject* source, QTreeWidgetItem* target, bool ctrl) {
+bool TPageTree::PageTreeDragOver(QObject* source, const QModelIndex& target, bool ctrl) {
   DragCopy = ctrl;
-  QTreeWidgetItem* dragged = FDragItem;
-  if (source != PageTree || !dragged) return false;
-  bool draggedIsGroup = dragged->parent() == nullptr;
+  QModelIndex dragged = FDragItem;
+  if (source != PageTree || !dragged.isValid()) return false;
+  bool draggedIsGroup = !TPageTreeModel::IsPage(dragged);
+  bool targetIsGroup = target.isValid() && !TPageTreeModel::IsPage(target);
   // A page over a closed group opens it, whether or not it is dropped there.
-  if (!draggedIsGroup && target && !target->parent() && !target->isExpanded()) {
-    std::int32_t g = PageTree->indexOfTopLevelItem(target);
-    if (g >= 0 && g < FDocument->Groups().Count()) FDocument->Groups().Items(g)->SetExpanded(true);
-  }
+  if (!draggedIsGroup && targetIsGroup && !PageTree->isExpanded(target))
+    if (TZBDGroup* group = PageTree->Model()->GroupAt(target)) group->SetExpanded(true);
   if (target == dragged) return false;
-  if (draggedIsGroup) return !target || !target->parent();
-  return target != nullptr;
+  if (draggedIsGroup) return !target.isValid() || targetIsGroup;
+  return target.isValid();
 }
 
-void TPageTree::PageTreeDragDrop(QObject* source, QTreeWidgetItem* target) {
-  QTreeWidgetItem* dragged = FDragItem;
-  if (source != PageTree || !dragged || dragged == target) return;
+void TPageTree::PageTreeDragDrop(QObject* source, const QModelIndex& target) {
+  QModelIndex dragged = FDragItem;
+  if (source != PageTree || !dragged.isValid() || dragged == target) return;
   TSuspend expanding(FExpandSuspended);
   bool copy = DragCopy;
   Guard([&] {
-    if (!dragged->parent()) {
-      std::int32_t to =
-          target ? PageTree->indexOfTopLevelItem(target) : FDocument->Groups().Count() - 1;
-      if (target && target->parent()) return;
-      FDocument->DragGroup(to, copy);
-    } else if (target) {
+    if (!TPageTreeModel::IsPage(dragged)) {
+      if (TPageTreeModel::IsPage(target)) return;
+      FDocument->DragGroup(target.isValid() ? target.row() : FDocument->Groups().Count() - 1, copy);
+    } else if (target.isValid()) {
       std::int32_t group, page;
       ItemPosition(target, group, page);
       FDocument->DragPage(group, page, copy);
@@ -820,8 +652,8 @@ void TPageTree::PageTreeDragDrop(QObject* source, QTreeWidgetItem* target) {
 void TPageTree::TreeAddGroup() {
   Guard([&] {
     FDocument->NewGroup();
-    if (TZBDGroup* group = FDocument->ActiveGroupObject())
-      if (QTreeWidgetItem* item = ItemOf(group->Node())) PageTree->editItem(item);
+    QModelIndex item = PageTree->Model()->IndexOf(FDocument->ActiveGroupObject());
+    if (item.isValid()) PageTree->edit(item);
   });
 }
 
@@ -829,20 +661,21 @@ void TPageTree::TreeAddItem() {
   if (FDocument->ActiveGroup() < 0) return;
   Guard([&] {
     FDocument->NewPage();
-    if (TZBDPage* page = FDocument->ActivePageObject())
-      if (QTreeWidgetItem* item = ItemOf(page->Node())) PageTree->editItem(item);
+    QModelIndex item = PageTree->Model()->IndexOf(FDocument->ActivePageObject());
+    if (item.isValid()) PageTree->edit(item);
   });
 }
 
 void TPageTree::TreeRename() {
-  if (QTreeWidgetItem* item = PageTree->currentItem()) PageTree->editItem(item);
+  QModelIndex item = PageTree->currentIndex();
+  if (item.isValid()) PageTree->edit(item);
 }
 
 void TPageTree::TreeDelete() {
-  QTreeWidgetItem* item = PageTree->currentItem();
-  if (!item) return;
+  QModelIndex item = PageTree->currentIndex();
+  if (!item.isValid()) return;
   Guard([&] {
-    if (item->parent())
+    if (TPageTreeModel::IsPage(item))
       FDocument->DeletePage();
     else
       FDocument->DeleteGroup();
@@ -850,33 +683,35 @@ void TPageTree::TreeDelete() {
 }
 
 void TPageTree::TreeMoveUp() {
-  QTreeWidgetItem* item = PageTree->currentItem();
-  if (!item) return;
+  QModelIndex item = PageTree->currentIndex();
+  if (!item.isValid()) return;
+  bool page = TPageTreeModel::IsPage(item);
   Guard([&] {
-    if (item->parent() && FDocument->ActivePage() > 0)
+    if (page && FDocument->ActivePage() > 0)
       FDocument->MovePageUp();
-    else if (!item->parent() && FDocument->ActiveGroup() > 0)
+    else if (!page && FDocument->ActiveGroup() > 0)
       FDocument->MoveGroupUp();
   });
 }
 
 void TPageTree::TreeMoveDown() {
-  QTreeWidgetItem* item = PageTree->currentItem();
+  QModelIndex item = PageTree->currentIndex();
   TZBDGroup* group = FDocument->ActiveGroupObject();
-  if (!item || !group) return;
+  if (!item.isValid() || !group) return;
+  bool page = TPageTreeModel::IsPage(item);
   Guard([&] {
-    if (item->parent() && FDocument->ActivePage() < group->Pages().Count() - 1)
+    if (page && FDocument->ActivePage() < group->Pages().Count() - 1)
       FDocument->MovePageDown();
-    else if (!item->parent() && FDocument->ActiveGroup() < FDocument->Groups().Count() - 1)
+    else if (!page && FDocument->ActiveGroup() < FDocument->Groups().Count() - 1)
       FDocument->MoveGroupDown();
   });
 }
 
 // Previous and next go by position in the model, where every group is followed by all of its
-// pages whether or not their items exist yet.
+// pages whether or not it is open.
 void TPageTree::TreePrevNode() {
   std::int32_t g, p;
-  ItemPosition(PageTree->currentItem(), g, p);
+  ItemPosition(PageTree->currentIndex(), g, p);
   if (g < 0) return;
   if (p >= 0) {
     --p;
@@ -886,12 +721,12 @@ void TPageTree::TreePrevNode() {
   } else {
     return;
   }
-  PageTree->setCurrentItem(ItemAt(g, p));
+  PageTree->setCurrentIndex(ItemAt(g, p));
 }
 
 void TPageTree::TreeNextNode() {
   std::int32_t g, p;
-  ItemPosition(PageTree->currentItem(), g, p);
+  ItemPosition(PageTree->currentIndex(), g, p);
   if (g < 0) return;
   if (p + 1 < FDocument->Groups().Items(g)->Pages().Count()) {
     ++p;
@@ -901,7 +736,7 @@ void TPageTree::TreeNextNode() {
   } else {
     return;
   }
-  PageTree->setCurrentItem(ItemAt(g, p));
+  PageTree->setCurrentIndex(ItemAt(g, p));
 }
 
 void TPageTree::TreeSetTag(int entry) {

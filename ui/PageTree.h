@@ -1,12 +1,13 @@
-// The tree on the left of the main window: one top-level item per group, one child per page.
-// Items change only in answer to the model's notifications (the main window forwards them
+// The tree on the left of the main window: one top-level row per group, one child per page.
+// Rows change only in answer to the model's notifications (the main window forwards them
 // here); user actions in the tree become SetActive, a group's Expanded, or one transaction.
 #pragma once
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -23,23 +24,20 @@ class TZBDPage;
 class TZBDPages;
 class ISettings;
 class TPageTree;
+class TPageTreeModel;
 
-// The item link kept in a group's or page's Node.
-inline QTreeWidgetItem* ItemOf(void* node) {
-  return static_cast<QTreeWidgetItem*>(node);
-}
-// The picture an item shows (an index into the image lists).
-int ItemImage(const QTreeWidgetItem* item);
+// The picture a row shows (an index into the image lists), -1 for none.
+int ItemImage(const QModelIndex& index);
 
-class TPageTreeWidget : public QTreeWidget {
+class TPageTreeWidget : public QTreeView {
   Q_OBJECT
  public:
   TPageTreeWidget(TPageTree* owner, QWidget* parent);
-  QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+  TPageTreeModel* Model() const { return FModel; }
   bool IsEditing() const { return state() == EditingState; }
-  // Where the item's picture and label end on the row; what lies right of it is empty space.
-  int LabelRight(QTreeWidgetItem* item) const;
-  int LabelLeft(QTreeWidgetItem* item) const;
+  // Where the row's picture and label end; what lies right of it is empty space.
+  int LabelRight(const QModelIndex& index) const;
+  int LabelLeft(const QModelIndex& index) const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -52,6 +50,7 @@ class TPageTreeWidget : public QTreeWidget {
 
  private:
   TPageTree* FOwner;
+  TPageTreeModel* FModel;
   // The last press reached the view; a release whose press it never saw must not reach it
   // either, or it selects by a state that press left behind (and clears the selection).
   bool FPressPassedOn = false;
@@ -98,7 +97,8 @@ class TPageTree : public QObject {
   void PagesExchanging(TZBDPages* pages, std::int32_t index1, std::int32_t index2);
   void GroupDeleting(TZBDGroups* groups, std::int32_t index);
   void PageDeleting(TZBDPages* pages, std::int32_t index);
-  void SetItemLabel(void* node, const std::string& name);
+  void SetItemLabel(TZBDGroup* group);
+  void SetItemLabel(TZBDPage* page);
   void GroupExpandedChanged(TZBDGroup* group);
   void GroupTagChanged(TZBDGroup* group);
   // Selects the active item's item and sets the commands' states and colour ticks.
@@ -108,23 +108,24 @@ class TPageTree : public QObject {
   void DocumentOperationBegin();
   void DocumentOperationEnd();
   void RebuildTree();
-  // Takes every item out at once and unlinks every group and page, before the whole document
-  // goes (a new one, a load, the window closing): removing 200,000 items one by one takes seconds.
+  // Takes every row out at once and unlinks every group and page, before the whole document
+  // goes (a new one, a load, the window closing).
   void ClearItems();
 
   // ---- Tree events ----
-  void PageTreeChange(QTreeWidgetItem* current);
-  void PageTreeExpanded(QTreeWidgetItem* item);
-  void PageTreeCollapsed(QTreeWidgetItem* item);
-  void PageTreeEdited(QTreeWidgetItem* item, const QString& text);
+  void PageTreeChange(const QModelIndex& current);
+  void PageTreeExpanded(const QModelIndex& index);
+  void PageTreeCollapsed(const QModelIndex& index);
+  void PageTreeEdited(const QModelIndex& index, const QString& text);
   void PageTreeClick();
   void PageTreeMouseDown(const QPoint& pos);
   // A drag of the selected item starts or ends.
   void PageTreeStartDrag();
   void PageTreeEndDrag();
-  bool PageTreeDragOver(QObject* source, QTreeWidgetItem* target, bool ctrl);
-  void PageTreeDragDrop(QObject* source, QTreeWidgetItem* target);
-  QTreeWidgetItem* DraggedItem() const { return FDragItem; }
+  // target: the row under the mouse, invalid on the empty space.
+  bool PageTreeDragOver(QObject* source, const QModelIndex& target, bool ctrl);
+  void PageTreeDragDrop(QObject* source, const QModelIndex& target);
+  QModelIndex DraggedItem() const { return FDragItem; }
 
   // ---- Commands ----
   void TreeAddGroup();
@@ -142,13 +143,12 @@ class TPageTree : public QObject {
   void TreeCopy();
   void TreePaste();
 
-  // Group and page position of an item (page -1 for a group's item).
-  static void ItemPosition(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& page);
-  // Every item that exists, in display order, each group followed by its pages.
-  QList<QTreeWidgetItem*> AllItems() const;
-  // A group's page items are made when the group is first shown open (or one of its pages is
-  // selected); until then it has none, its pages have no Node and it shows the expand arrow.
-  static bool Populated(const QTreeWidgetItem* groupItem);
+  // Group and page position of a row (page -1 for a group's row; both -1 for none).
+  static void ItemPosition(const QModelIndex& index, std::int32_t& group, std::int32_t& page);
+  // Every row the user can see, in display order: each group, followed by its pages when open.
+  QList<QModelIndex> AllItems() const;
+  // The row of group g's page p (-1: the group's own).
+  QModelIndex ItemAt(std::int32_t g, std::int32_t p) const;
   bool LowIcons() const;
   const QPixmap& DragCopyCursor() const { return FDragCopyCursor; }
 
@@ -162,19 +162,15 @@ class TPageTree : public QObject {
   QMenu* AddTagMenu(int which, const QString& caption, QMenu* parent);
   void Guard(const std::function<void()>& step);
   const QList<QIcon>& Images() const;
-  void SetImage(QTreeWidgetItem* item, int image, const QList<QIcon>& images);
-  void SetImage(QTreeWidgetItem* item, int image) { SetImage(item, image, Images()); }
+  static int GroupImage(const TZBDGroup* group);
   void ApplyGroupLook(TZBDGroup* group);
-  QTreeWidgetItem* NewItem(const std::string& name, int image, const QList<QIcon>& images);
-  // A group's item without its page items; they come with PopulateGroup.
-  QTreeWidgetItem* MakeGroupItem(TZBDGroup* group, const QList<QIcon>& images);
-  void PopulateGroup(TZBDGroup* group);
-  // All items afresh from the model in a few bulk insertions; only open groups get page items.
+  // All rows afresh from the model in one reset.
   void BuildItems();
-  // The item of group g's page p (-1: the group's own), its group populated first.
-  QTreeWidgetItem* ItemAt(std::int32_t g, std::int32_t p);
   void SelectActive();
-  void MoveTreeItem(QTreeWidgetItem* x, QTreeWidgetItem* y);
+  void SetCurrent(const QModelIndex& index);
+  // The row X goes in front of row Y of the same parent (to the end when Y is invalid), with
+  // its label, picture, pages and open state.
+  void MoveTreeItem(const QModelIndex& x, const QModelIndex& y);
   void SetEnabled(std::initializer_list<QAction*> actions, bool enabled);
 
   TAppDocument* FDocument;
@@ -183,10 +179,10 @@ class TPageTree : public QObject {
   QList<QIcon> FLowImages;
   QPixmap FDragCopyCursor;
   QMenu* FContextMenu = nullptr;
-  QTreeWidgetItem* FDragItem = nullptr;
+  QPersistentModelIndex FDragItem;
   // Reactions suspended while the window itself selects, or moves and re-creates items.
   int FSelecting = 0;
   int FExpandSuspended = 0;
-  // A new document or a load is under way: no items until it ends, then all at once.
+  // A new document or a load is under way: no rows until it ends, then all at once.
   bool FReplacing = false;
 };

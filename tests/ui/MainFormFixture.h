@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTreeWidget>
 #include <concepts>
 #include <deque>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "ui/EditorPane.h"
 #include "ui/FileDialogs.h"
 #include "ui/PageTree.h"
+#include "ui/PageTreeModel.h"
 #include "undo/UndoTestSupport.h"
 
 // A case of a parameterised test prints as its name in test lists and failure messages, not as
@@ -123,7 +123,8 @@ class MainFormTest : public ::testing::Test {
 
   TAppDocument& Doc() { return *Form->Document(); }
   TPageTree& Tree() { return *Form->Tree(); }
-  QTreeWidget& TreeWidget() { return *Form->Tree()->PageTree; }
+  TPageTreeWidget& TreeWidget() { return *Form->Tree()->PageTree; }
+  TPageTreeModel& TreeModel() { return *Form->Tree()->PageTree->Model(); }
 
   // A document saved without any window hearing it: groups named as given, each with the pages
   // listed after a colon ("Work:a,b").
@@ -168,9 +169,7 @@ class MainFormTest : public ::testing::Test {
     return path;
   }
 
-  // The model as the tree should show it: one line per item, then the selection. A closed
-  // group whose page items the tree has not made yet (never shown open) stands as one line
-  // for all of its pages, with "+" when it has pages to offer behind its expand arrow.
+  // The model as the tree should show it: one line per row, then the selection.
   std::string ModelPicture() {
     std::ostringstream out;
     TZBDGroups& groups = Doc().Groups();
@@ -178,10 +177,6 @@ class MainFormTest : public ::testing::Test {
       TZBDGroup* group = groups.Items(g);
       out << "G " << group->Name() << " img " << 2 * group->Tag() + (group->Expanded() ? 1 : 0)
           << (group->Expanded() ? " open" : " closed") << "\n";
-      if (!group->Expanded() && !TPageTree::Populated(TreeWidget().topLevelItem(g))) {
-        out << "  " << (group->Pages().Count() > 0 ? "+" : "-") << " pages not shown yet\n";
-        continue;
-      }
       for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
         out << "  P " << group->Pages().Items(p)->Name() << " img 12\n";
     }
@@ -189,50 +184,73 @@ class MainFormTest : public ::testing::Test {
     return out.str();
   }
 
-  // The tree read back in the same form; labels back in the model's encoding.
+  // The tree read back through its view in the same form; labels back in the model's encoding.
   std::string TreePicture() {
     std::ostringstream out;
-    QTreeWidget& tree = TreeWidget();
-    for (int g = 0; g < tree.topLevelItemCount(); ++g) {
-      QTreeWidgetItem* group = tree.topLevelItem(g);
-      out << "G " << ToModelText(group->text(0)) << " img " << ItemImage(group)
-          << (group->isExpanded() ? " open" : " closed") << "\n";
-      if (!TPageTree::Populated(group)) {
-        bool arrow = group->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
-        out << "  " << (arrow ? "+" : "-") << " pages not shown yet\n";
+    TPageTreeWidget& tree = TreeWidget();
+    QAbstractItemModel& model = *tree.model();
+    for (int g = 0; g < model.rowCount(); ++g) {
+      QModelIndex group = model.index(g, 0);
+      out << "G " << ToModelText(group.data().toString()) << " img " << ItemImage(group)
+          << (tree.isExpanded(group) ? " open" : " closed") << "\n";
+      for (int p = 0; p < model.rowCount(group); ++p) {
+        QModelIndex page = model.index(p, 0, group);
+        out << "  P " << ToModelText(page.data().toString()) << " img " << ItemImage(page) << "\n";
       }
-      for (int p = 0; p < group->childCount(); ++p)
-        out << "  P " << ToModelText(group->child(p)->text(0)) << " img "
-            << ItemImage(group->child(p)) << "\n";
     }
     std::int32_t g = -1, p = -1;
-    QTreeWidgetItem* current = tree.currentItem();
-    if (current && current->isSelected()) TPageTree::ItemPosition(current, g, p);
+    QModelIndex current = tree.currentIndex();
+    if (current.isValid() && tree.selectionModel()->isSelected(current))
+      TPageTree::ItemPosition(current, g, p);
     out << "selected " << g << "," << p << "\n";
     return out.str();
   }
 
-  // Every group's and page's Node is the item at its own position.
-  bool NodesMatch() {
-    QTreeWidget& tree = TreeWidget();
+  // The labels of the rows the model says the user sees (each group, its pages when it is
+  // open), and of the rows the view lays out from the top, one per line.
+  std::string ModelVisibleRows() {
+    std::string rows;
     TZBDGroups& groups = Doc().Groups();
-    if (tree.topLevelItemCount() != groups.Count()) return false;
     for (std::int32_t g = 0; g < groups.Count(); ++g) {
       TZBDGroup* group = groups.Items(g);
-      QTreeWidgetItem* item = tree.topLevelItem(g);
-      if (group->Node() != item) return false;
-      // Pages of a group not shown yet have neither items nor links.
-      bool shown = TPageTree::Populated(item);
-      if (item->childCount() != (shown ? group->Pages().Count() : 0)) return false;
-      for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
-        if (group->Pages().Items(p)->Node() != (shown ? item->child(p) : nullptr)) return false;
+      rows += group->Name() + "\n";
+      if (group->Expanded())
+        for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
+          rows += "  " + group->Pages().Items(p)->Name() + "\n";
+    }
+    return rows;
+  }
+  std::string ViewVisibleRows() {
+    std::string rows;
+    TPageTreeWidget& tree = TreeWidget();
+    for (QModelIndex row = tree.model()->index(0, 0); row.isValid(); row = tree.indexBelow(row))
+      rows += (row.parent().isValid() ? "  " : "") + ToModelText(row.data().toString()) + "\n";
+    return rows;
+  }
+
+  // Every row holds the group or page at its own position, and each of them links back to
+  // its group's row.
+  bool NodesMatch() {
+    TPageTreeModel& model = TreeModel();
+    TZBDGroups& groups = Doc().Groups();
+    if (model.GroupCount() != groups.Count()) return false;
+    for (std::int32_t g = 0; g < groups.Count(); ++g) {
+      TZBDGroup* group = groups.Items(g);
+      QModelIndex row = model.index(g, 0);
+      if (model.GroupAt(row) != group || group->Node() != model.GroupRow(g)) return false;
+      if (model.rowCount(row) != group->Pages().Count()) return false;
+      for (std::int32_t p = 0; p < group->Pages().Count(); ++p) {
+        TZBDPage* page = group->Pages().Items(p);
+        if (model.PageAt(model.index(p, 0, row)) != page || page->Node() != model.GroupRow(g))
+          return false;
+      }
     }
     return true;
   }
 
-  QTreeWidgetItem* ItemAt(int group, int page = -1) {
-    QTreeWidgetItem* item = TreeWidget().topLevelItem(group);
-    return page < 0 ? item : item->child(page);
+  QModelIndex ItemAt(int group, int page = -1) {
+    QModelIndex item = TreeModel().index(group, 0);
+    return page < 0 ? item : TreeModel().index(page, 0, item);
   }
 
   // The names of one group's pages, joined by commas.

@@ -26,14 +26,10 @@ class PageTreeTest : public MainFormTest {
     Form->show();
     ASSERT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
   }
-  // A click on the item; a page of a group never shown open has no item yet, so the user
-  // opens the group first.
-  void Select(int group, int page = -1) {
-    if (page >= 0 && !TPageTree::Populated(ItemAt(group))) ItemAt(group)->setExpanded(true);
-    TreeWidget().setCurrentItem(ItemAt(group, page));
-  }
+  // A click on the row.
+  void Select(int group, int page = -1) { TreeWidget().setCurrentIndex(ItemAt(group, page)); }
   // A drag of the selected item onto target (null: the empty space below the items).
-  bool Drag(QTreeWidgetItem* target, bool ctrl) {
+  bool Drag(const QModelIndex& target, bool ctrl) {
     Tree().PageTreeStartDrag();
     bool accepted = Tree().PageTreeDragOver(&TreeWidget(), target, ctrl);
     if (accepted) Tree().PageTreeDragDrop(&TreeWidget(), target);
@@ -55,10 +51,10 @@ class PageTreeTest : public MainFormTest {
 
 TEST_F(PageTreeTest, NewDocumentShowsFourGroupsWithTheFirstOpenAndItsFirstPageSelected) {
   EXPECT_EQ(TreePicture(), ModelPicture());
-  EXPECT_TRUE(ItemAt(0)->isExpanded());
+  EXPECT_TRUE(TreeWidget().isExpanded(ItemAt(0)));
   EXPECT_EQ(ItemImage(ItemAt(0)), 1);
   EXPECT_EQ(ItemImage(ItemAt(0, 0)), PageImageIndex);
-  EXPECT_EQ(TreeWidget().currentItem(), ItemAt(0, 0));
+  EXPECT_EQ(TreeWidget().currentIndex(), ItemAt(0, 0));
   EXPECT_EQ(Form->PageTitle->text().toStdString(), "Strana 1");
   EXPECT_EQ(Form->StatusPanels[0]->text().toStdString(), "1:1");
   EXPECT_TRUE(NodesMatch());
@@ -71,12 +67,12 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
   Prompts.Default = TMsgResult::Yes;
   const std::string path = Dir.Path("walk.zbd");
   int steps[24] = {};
-  int stepsWithUnshownPages = 0;
+  int stepsWithHiddenPages = 0;
   for (int step = 0; step < 600; ++step) {
     TAppDocument& doc = Doc();
     int groups = doc.Groups().Count();
     // Activate something first, through the tree as the user would, or from the model (as the
-    // search does), which must bring a page's item even in a group never shown open.
+    // search does), which must open a closed group to show the page.
     if (groups > 0 && pick(3) == 0) {
       int g = pick(groups);
       int pages = doc.Groups().Items(g)->Pages().Count();
@@ -125,15 +121,15 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
         break;
       case 13:
         if (groups > 0) {
-          QTreeWidgetItem* item = ItemAt(pick(groups));
-          item->setExpanded(!item->isExpanded());
+          QModelIndex item = ItemAt(pick(groups));
+          TreeWidget().setExpanded(item, !TreeWidget().isExpanded(item));
         }
         break;
       case 14:
       case 15:
-        if (groups > 0 && TreeWidget().currentItem()) {
-          QList<QTreeWidgetItem*> items = Tree().AllItems();
-          QTreeWidgetItem* target = pick(8) == 0 ? nullptr : items[pick(items.size())];
+        if (groups > 0 && TreeWidget().currentIndex().isValid()) {
+          QList<QModelIndex> items = Tree().AllItems();
+          QModelIndex target = pick(8) == 0 ? QModelIndex() : items[pick(items.size())];
           Drag(target, pick(2) == 0);
         }
         break;
@@ -167,10 +163,11 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
     }
     ASSERT_EQ(TreePicture(), ModelPicture());
     ASSERT_TRUE(NodesMatch());
+    ASSERT_EQ(ViewVisibleRows(), ModelVisibleRows());
     ASSERT_TRUE(TreeWidget().updatesEnabled());
-    for (int g = 0; g < TreeWidget().topLevelItemCount(); ++g)
-      if (!TPageTree::Populated(ItemAt(g))) {
-        ++stepsWithUnshownPages;
+    for (int g = 0; g < TreeModel().GroupCount(); ++g)
+      if (!TreeWidget().isExpanded(ItemAt(g)) && TreeModel().hasChildren(ItemAt(g))) {
+        ++stepsWithHiddenPages;
         break;
       }
     std::string title = ToModelText(Form->PageTitle->text());
@@ -179,15 +176,15 @@ TEST_F(PageTreeTest, MirrorsTheModelThroughRandomStepsUndosAndRedos) {
     ASSERT_EQ(title, page ? page->Name() : group ? group->Name() : "");
   }
   for (int count : steps) EXPECT_GT(count, 0);
-  EXPECT_GT(stepsWithUnshownPages, 100);
+  EXPECT_GT(stepsWithHiddenPages, 100);
 }
 
-// ---- Groups never shown open ----
-// Their page items are made only when the group is first opened or one of its pages is
-// selected; every step must keep them consistent, and opening them afterwards must show the
-// pages exactly. A new document leaves "Skupina 2" closed with four pages.
+// ---- Closed groups ----
+// Their pages are in the tree but not laid out; every step must keep them right, and opening
+// them afterwards must show the pages exactly. A new document leaves "Skupina 2" closed with
+// four pages.
 
-enum class TUnshownStep {
+enum class TClosedGroupStep {
   MoveUp,
   MoveDown,
   DragToTheEnd,
@@ -202,12 +199,13 @@ enum class TUnshownStep {
   LastPageRemovedByUndoAfterARebuild,
 };
 
-struct TUnshownCase {
+struct TClosedGroupCase {
   const char* Name;
-  TUnshownStep Step;
+  TClosedGroupStep Step;
 };
 
-class UnshownGroupTest : public PageTreeTest, public ::testing::WithParamInterface<TUnshownCase> {
+class ClosedGroupTest : public PageTreeTest,
+                        public ::testing::WithParamInterface<TClosedGroupCase> {
  protected:
   int GroupIndex(const std::string& name) {
     for (std::int32_t g = 0; g < Doc().Groups().Count(); ++g)
@@ -216,103 +214,104 @@ class UnshownGroupTest : public PageTreeTest, public ::testing::WithParamInterfa
   }
 };
 
-TEST_P(UnshownGroupTest, StepsKeepTheTreeTrueAndOpeningShowsEveryPage) {
+TEST_P(ClosedGroupTest, StepsKeepTheTreeTrueAndOpeningShowsEveryPage) {
   Prompts.Default = TMsgResult::Yes;
-  ASSERT_FALSE(TPageTree::Populated(ItemAt(1)));
-  ASSERT_EQ(ItemAt(1)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  ASSERT_FALSE(TreeWidget().isExpanded(ItemAt(1)));
+  ASSERT_TRUE(TreeModel().hasChildren(ItemAt(1)));
   switch (GetParam().Step) {
-    case TUnshownStep::MoveUp:
+    case TClosedGroupStep::MoveUp:
       Select(1);
       Tree().TreeMoveUp();
       break;
-    case TUnshownStep::MoveDown:
+    case TClosedGroupStep::MoveDown:
       Select(1);
       Tree().TreeMoveDown();
       break;
-    case TUnshownStep::DragToTheEnd:
+    case TClosedGroupStep::DragToTheEnd:
       Select(1);
-      Drag(nullptr, false);
+      Drag(QModelIndex(), false);
       break;
-    case TUnshownStep::CopyDragOntoAnother:
+    case TClosedGroupStep::CopyDragOntoAnother:
       Select(1);
       Drag(ItemAt(3), true);
       break;
-    case TUnshownStep::CutAndPaste:
+    case TClosedGroupStep::CutAndPaste:
       Select(1);
       Tree().TreeCut();
       Select(2);
       Tree().TreePaste();
       break;
-    case TUnshownStep::DeleteAndUndo:
+    case TClosedGroupStep::DeleteAndUndo:
       Select(1);
       Tree().TreeDelete();
       Form->Pane().EditUndo();
       break;
-    case TUnshownStep::RenameAndRecolour:
+    case TClosedGroupStep::RenameAndRecolour:
       Select(1);
       Doc().RenameGroup("Skupina 2");
       Tree().TreeChangeTag();
       break;
-    case TUnshownStep::DragAPageOverIt:
+    case TClosedGroupStep::DragAPageOverIt:
       Select(0, 0);
       Drag(ItemAt(1), false);
       break;
-    case TUnshownStep::PasteAPageIntoIt:
+    case TClosedGroupStep::PasteAPageIntoIt:
       Select(0, 1);
       Tree().TreeCopy();
       Select(1);
       Tree().TreePaste();
       break;
-    case TUnshownStep::ActivateAPageFromTheModel:
+    case TClosedGroupStep::ActivateAPageFromTheModel:
       Doc().SetActive(1, 2);
-      EXPECT_EQ(TreeWidget().currentItem(), ItemAt(1, 2));
+      EXPECT_EQ(TreeWidget().currentIndex(), ItemAt(1, 2));
       break;
-    case TUnshownStep::NextFromTheGroup:
+    case TClosedGroupStep::NextFromTheGroup:
       Select(1);
       Tree().TreeNextNode();
       EXPECT_EQ(Doc().ActivePage(), 0);
       break;
-    case TUnshownStep::LastPageRemovedByUndoAfterARebuild:
-      // "Skupina 4" gets one page, is closed and rebuilt unshown; undo takes the page away.
+    case TClosedGroupStep::LastPageRemovedByUndoAfterARebuild:
+      // "Skupina 4" gets one page, is closed and rebuilt closed; undo takes the page away.
       Select(3);
       Tree().TreeAddItem();
       Key(LabelEditor(), Qt::Key_Escape);
       Select(0);
-      ItemAt(3)->setExpanded(false);
+      TreeWidget().setExpanded(ItemAt(3), false);
       Form->RebuildTree();
-      ASSERT_FALSE(TPageTree::Populated(ItemAt(3)));
+      ASSERT_FALSE(TreeWidget().isExpanded(ItemAt(3)));
       Form->Pane().EditUndo();
       break;
   }
   EXPECT_EQ(TreePicture(), ModelPicture());
   EXPECT_TRUE(NodesMatch());
+  EXPECT_EQ(ViewVisibleRows(), ModelVisibleRows());
   // The user opens every group: now each shows all of its pages.
-  for (int i = 0; i < TreeWidget().topLevelItemCount(); ++i) ItemAt(i)->setExpanded(true);
+  for (int i = 0; i < TreeModel().GroupCount(); ++i) TreeWidget().setExpanded(ItemAt(i), true);
   EXPECT_EQ(TreePicture(), ModelPicture());
   EXPECT_TRUE(NodesMatch());
-  EXPECT_EQ(ModelPicture().find("not shown"), std::string::npos);
+  EXPECT_EQ(ViewVisibleRows(), ModelVisibleRows());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, UnshownGroupTest,
-    ::testing::Values(TUnshownCase{"MoveUp", TUnshownStep::MoveUp},
-                      TUnshownCase{"MoveDown", TUnshownStep::MoveDown},
-                      TUnshownCase{"DragToTheEnd", TUnshownStep::DragToTheEnd},
-                      TUnshownCase{"CopyDragOntoAnother", TUnshownStep::CopyDragOntoAnother},
-                      TUnshownCase{"CutAndPaste", TUnshownStep::CutAndPaste},
-                      TUnshownCase{"DeleteAndUndo", TUnshownStep::DeleteAndUndo},
-                      TUnshownCase{"RenameAndRecolour", TUnshownStep::RenameAndRecolour},
-                      TUnshownCase{"DragAPageOverIt", TUnshownStep::DragAPageOverIt},
-                      TUnshownCase{"PasteAPageIntoIt", TUnshownStep::PasteAPageIntoIt},
-                      TUnshownCase{"ActivateAPageFromTheModel",
-                                   TUnshownStep::ActivateAPageFromTheModel},
-                      TUnshownCase{"NextFromTheGroup", TUnshownStep::NextFromTheGroup},
-                      TUnshownCase{"LastPageRemovedByUndoAfterARebuild",
-                                   TUnshownStep::LastPageRemovedByUndoAfterARebuild}),
+    Steps, ClosedGroupTest,
+    ::testing::Values(
+        TClosedGroupCase{"MoveUp", TClosedGroupStep::MoveUp},
+        TClosedGroupCase{"MoveDown", TClosedGroupStep::MoveDown},
+        TClosedGroupCase{"DragToTheEnd", TClosedGroupStep::DragToTheEnd},
+        TClosedGroupCase{"CopyDragOntoAnother", TClosedGroupStep::CopyDragOntoAnother},
+        TClosedGroupCase{"CutAndPaste", TClosedGroupStep::CutAndPaste},
+        TClosedGroupCase{"DeleteAndUndo", TClosedGroupStep::DeleteAndUndo},
+        TClosedGroupCase{"RenameAndRecolour", TClosedGroupStep::RenameAndRecolour},
+        TClosedGroupCase{"DragAPageOverIt", TClosedGroupStep::DragAPageOverIt},
+        TClosedGroupCase{"PasteAPageIntoIt", TClosedGroupStep::PasteAPageIntoIt},
+        TClosedGroupCase{"ActivateAPageFromTheModel", TClosedGroupStep::ActivateAPageFromTheModel},
+        TClosedGroupCase{"NextFromTheGroup", TClosedGroupStep::NextFromTheGroup},
+        TClosedGroupCase{"LastPageRemovedByUndoAfterARebuild",
+                         TClosedGroupStep::LastPageRemovedByUndoAfterARebuild}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Replacing the whole document must not cost one tree row per group and page: the old items go
-// in one reset and the new ones come in a few bulk insertions, however many there are.
+// Replacing the whole document must not cost one tree change per group and page: the old rows
+// go in one reset and the new ones come in another, however many there are.
 TEST_F(PageTreeTest, WholeDocumentReplacementsWorkInBulkNotItemByItem) {
   std::vector<std::string> groups;
   for (int g = 0; g < 40; ++g) groups.push_back("G" + std::to_string(g) + ":a,b,c,d,e,f,g,h");
@@ -337,7 +336,7 @@ TEST_F(PageTreeTest, WholeDocumentReplacementsWorkInBulkNotItemByItem) {
     EXPECT_EQ(removed, 0);
     EXPECT_LE(inserted, 3);
     if (!Form) break;
-    EXPECT_EQ(TreeWidget().topLevelItemCount(), step.Groups);
+    EXPECT_EQ(TreeModel().GroupCount(), step.Groups);
     EXPECT_EQ(TreePicture(), ModelPicture());
     EXPECT_TRUE(NodesMatch());
     EXPECT_TRUE(TreeWidget().updatesEnabled());
@@ -347,17 +346,17 @@ TEST_F(PageTreeTest, WholeDocumentReplacementsWorkInBulkNotItemByItem) {
 TEST_F(PageTreeTest, UndoOfAStructuralStepRestoresImagesAndOpenStates) {
   Doc().SetActive(1, -1);
   Doc().TagGroup(2);
-  ItemAt(1)->setExpanded(true);
+  TreeWidget().setExpanded(ItemAt(1), true);
   Doc().SetActive(0, -1);
   Doc().TagGroup(4);
-  ItemAt(0)->setExpanded(false);
+  TreeWidget().setExpanded(ItemAt(0), false);
   Tree().TreeMoveDown();
   EXPECT_EQ(GroupNames(), "Skupina 2,Skupina 1,Skupina 3,Skupina 4");
   EXPECT_EQ(ItemImage(ItemAt(0)), 5);
-  EXPECT_TRUE(ItemAt(0)->isExpanded());
+  EXPECT_TRUE(TreeWidget().isExpanded(ItemAt(0)));
   EXPECT_EQ(ItemImage(ItemAt(1)), 8);
-  EXPECT_FALSE(ItemAt(1)->isExpanded());
-  EXPECT_EQ(TreeWidget().currentItem(), ItemAt(1));
+  EXPECT_FALSE(TreeWidget().isExpanded(ItemAt(1)));
+  EXPECT_EQ(TreeWidget().currentIndex(), ItemAt(1));
   Form->Pane().EditUndo();
   EXPECT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
   EXPECT_EQ(TreePicture(), ModelPicture());
@@ -423,14 +422,14 @@ TEST_F(PageTreeTest, ActiveGroupsColourIsTickedInAllThreeSubmenus) {
 
 TEST_F(PageTreeTest, PreviousAndNextGoByAbsolutePositionAndOpenAClosedGroup) {
   Doc().DeletePage();  // Skupina 1 keeps three pages
-  ItemAt(0)->setExpanded(false);
+  TreeWidget().setExpanded(ItemAt(0), false);
   ASSERT_FALSE(Doc().Groups().Items(0)->Expanded());
   Select(1);
   Tree().PrevNodeItem->trigger();
   EXPECT_EQ(Doc().ActiveGroup(), 0);
   EXPECT_EQ(Doc().ActivePage(), 2);
   EXPECT_TRUE(Doc().Groups().Items(0)->Expanded());
-  EXPECT_TRUE(ItemAt(0)->isExpanded());
+  EXPECT_TRUE(TreeWidget().isExpanded(ItemAt(0)));
   // The entry follows the sibling position (last page: disabled); the step goes by position.
   EXPECT_FALSE(Tree().NextNodeItem->isEnabled());
   Tree().TreeNextNode();
@@ -484,10 +483,10 @@ TEST_F(PageTreeTest, GroupsDropAfterTheTargetOrAtTheEnd) {
   EXPECT_TRUE(Drag(ItemAt(0), false));
   EXPECT_EQ(GroupNames(), "Skupina 1,Skupina 3,Skupina 2,Skupina 4");
   Select(0);
-  EXPECT_TRUE(Drag(nullptr, false));
+  EXPECT_TRUE(Drag(QModelIndex(), false));
   EXPECT_EQ(GroupNames(), "Skupina 3,Skupina 2,Skupina 4,Skupina 1");
   Select(3);
-  EXPECT_TRUE(Drag(nullptr, false));
+  EXPECT_TRUE(Drag(QModelIndex(), false));
   EXPECT_EQ(GroupNames(), "Skupina 3,Skupina 2,Skupina 4,Skupina 1");
   Select(1);
   EXPECT_TRUE(Drag(ItemAt(2), true));
@@ -510,7 +509,7 @@ TEST_F(PageTreeTest, RefusedTargetsChangeNothing) {
     SCOPED_TRACE(c.Name);
     Select(c.Group, c.Page);
     std::string selected = ModelPicture();
-    QTreeWidgetItem* target = c.TargetGroup == -2 ? nullptr : ItemAt(c.TargetGroup, c.TargetPage);
+    QModelIndex target = c.TargetGroup == -2 ? QModelIndex() : ItemAt(c.TargetGroup, c.TargetPage);
     EXPECT_FALSE(Drag(target, false));
     EXPECT_FALSE(Drag(target, true));
     EXPECT_EQ(ModelPicture(), selected);
@@ -525,13 +524,13 @@ TEST_F(PageTreeTest, RefusedTargetsChangeNothing) {
 }
 
 TEST_F(PageTreeTest, APageOverAClosedGroupOpensItEvenWithoutADrop) {
-  ASSERT_FALSE(ItemAt(1)->isExpanded());
+  ASSERT_FALSE(TreeWidget().isExpanded(ItemAt(1)));
   Select(0, 0);
   Tree().PageTreeStartDrag();
   EXPECT_TRUE(Tree().PageTreeDragOver(&TreeWidget(), ItemAt(1), false));
   Tree().PageTreeEndDrag();
   EXPECT_TRUE(Doc().Groups().Items(1)->Expanded());
-  EXPECT_TRUE(ItemAt(1)->isExpanded());
+  EXPECT_TRUE(TreeWidget().isExpanded(ItemAt(1)));
   EXPECT_EQ(ItemImage(ItemAt(1)), 1);
   EXPECT_EQ(PageNames(0), "Strana 1,Strana 2,Strana 3,Strana 4");
 }
@@ -546,7 +545,7 @@ TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
   editor->setText(QStringLiteral("Úkoly"));
   Key(editor, Qt::Key_Return);
   EXPECT_EQ(Doc().Groups().Items(1)->Name(), ToModelText(QStringLiteral("Úkoly")));
-  EXPECT_EQ(ItemAt(1)->text(0), QStringLiteral("Úkoly"));
+  EXPECT_EQ(ItemAt(1).data().toString(), QStringLiteral("Úkoly"));
   EXPECT_EQ(Form->PageTitle->text(), QStringLiteral("Úkoly"));
   EXPECT_EQ(Doc().UndoName(), "Přejmenování skupiny");
 
@@ -557,11 +556,11 @@ TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
   editor->setText("zahozeno");
   Key(editor, Qt::Key_Escape);
   EXPECT_EQ(Doc().Groups().Items(1)->Pages().Items(2)->Name(), "Strana 3xxx");
-  EXPECT_EQ(ItemAt(1, 2)->text(0), "Strana 3xxx");
+  EXPECT_EQ(ItemAt(1, 2).data().toString(), "Strana 3xxx");
   EXPECT_EQ(Doc().UndoName(), "Přejmenování skupiny");
 
   Form->Pane().EditUndo();
-  EXPECT_EQ(ItemAt(1)->text(0), "Skupina 2");
+  EXPECT_EQ(ItemAt(1).data().toString(), "Skupina 2");
 }
 
 TEST_F(PageTreeTest, NewGroupAndNewPageStartEditingTheirLabels) {
@@ -596,7 +595,7 @@ TEST_F(PageTreeTest, DeleteKeyEditsALabelBeingEditedAndDeletesOtherwise) {
   ASSERT_EQ(Prompts.Asked.size(), 1u);
   EXPECT_EQ(Prompts.Asked[0].Text, "Opravdu chcete smazat stránku \"Strana 1\"?");
   EXPECT_EQ(PageNames(0), "Strana 2,Strana 3,Strana 4");
-  EXPECT_EQ(TreeWidget().currentItem(), ItemAt(0, 0));
+  EXPECT_EQ(TreeWidget().currentIndex(), ItemAt(0, 0));
   EXPECT_EQ(TreePicture(), ModelPicture());
 }
 
@@ -624,7 +623,7 @@ TEST_F(PageTreeTest, FocusMovesToTheEditorAfterAClickOrAnEditOnlyWhenTheSettings
 TEST_F(PageTreeTest, FocusFollowsLeftClicksAnywhereWhenTheSettingSaysSo) {
   QApplication::setActiveWindow(Form.get());
   Form->Settings().SetBool("ChangeFocusOnClick", true);
-  QRect row = TreeWidget().visualItemRect(ItemAt(2));
+  QRect row = TreeWidget().visualRect(ItemAt(2));
   struct {
     const char* Name;
     Qt::MouseButton Button;
@@ -634,7 +633,7 @@ TEST_F(PageTreeTest, FocusFollowsLeftClicksAnywhereWhenTheSettingSaysSo) {
       {"left on an item", Qt::LeftButton, row.center() - QPoint(row.width() / 2 - 30, 0), true},
       {"left right of a label", Qt::LeftButton, QPoint(row.right() - 2, row.center().y()), true},
       {"left below the items", Qt::LeftButton,
-       QPoint(10, TreeWidget().visualItemRect(ItemAt(3)).bottom() + 40), true},
+       QPoint(10, TreeWidget().visualRect(ItemAt(3)).bottom() + 40), true},
       {"right on an item", Qt::RightButton, row.center() - QPoint(row.width() / 2 - 30, 0), false},
   };
   for (const auto& c : cases) {
@@ -690,14 +689,14 @@ TEST_F(PageTreeTest, IdleRoutineOffersTheTreesPasteOnlyForAPageOrGroup) {
 }
 
 TEST_F(PageTreeTest, RightClickChoosesTheMenuByPlaceAndActivatesTheItem) {
-  QTreeWidgetItem* item = ItemAt(2);
-  QRect row = TreeWidget().visualItemRect(item);
+  QModelIndex item = ItemAt(2);
+  QRect row = TreeWidget().visualRect(item);
   QTest::mouseClick(TreeWidget().viewport(), Qt::RightButton, {},
                     row.center() - QPoint(row.width() / 2 - 30, 0));
   EXPECT_EQ(Tree().ContextMenu(), Tree().PageTreePopup);
   EXPECT_EQ(Doc().ActiveGroup(), 2);
   EXPECT_EQ(Doc().ActivePage(), -1);
-  QPoint below(10, TreeWidget().visualItemRect(ItemAt(3)).bottom() + 40);
+  QPoint below(10, TreeWidget().visualRect(ItemAt(3)).bottom() + 40);
   QTest::mouseClick(TreeWidget().viewport(), Qt::RightButton, {}, below);
   EXPECT_EQ(Tree().ContextMenu(), Form->ViewPopup);
   QTest::mouseClick(TreeWidget().viewport(), Qt::RightButton, {},
@@ -710,14 +709,14 @@ TEST_F(PageTreeTest, RightClickChoosesTheMenuByPlaceAndActivatesTheItem) {
 // space must not take the highlight off the active item.
 TEST_F(PageTreeTest, AClickOnTheEmptySpaceAfterAContextMenuKeepsTheSelection) {
   Select(0, 1);
-  QRect row = TreeWidget().visualItemRect(ItemAt(0, 1));
+  QRect row = TreeWidget().visualRect(ItemAt(0, 1));
   QPoint onLabel(row.left() + 30, row.center().y());
-  QPoint below(10, TreeWidget().visualItemRect(ItemAt(3)).bottom() + 40);
+  QPoint below(10, TreeWidget().visualRect(ItemAt(3)).bottom() + 40);
   for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
     SCOPED_TRACE(button == Qt::RightButton ? "right" : "left");
     QTest::mousePress(TreeWidget().viewport(), Qt::RightButton, {}, onLabel);
     QTest::mouseClick(TreeWidget().viewport(), button, {}, below);
-    EXPECT_TRUE(ItemAt(0, 1)->isSelected());
+    EXPECT_TRUE(TreeWidget().selectionModel()->isSelected(ItemAt(0, 1)));
     EXPECT_EQ(TreePicture(), ModelPicture());
   }
 }
@@ -739,7 +738,7 @@ TEST_F(PageTreeTest, EditorShowsTheActiveItemAndTheCaretPanelFollowsTheModel) {
   EXPECT_FALSE(Form->PageText->isEnabled());
   EXPECT_EQ(Form->Editor().Text(), "");
   EXPECT_TRUE(Form->PageTitle->text().isEmpty());
-  EXPECT_EQ(TreeWidget().selectedItems().size(), 0);
+  EXPECT_EQ(TreeWidget().selectionModel()->selectedIndexes().size(), 0);
 }
 
 TEST_F(PageTreeTest, PushEditorSelectionStoresTheSelectionSilently) {
@@ -759,10 +758,26 @@ TEST_F(PageTreeTest, RebuildWithLowIconsKeepsItemsLinked) {
   EXPECT_EQ(TreePicture(), ModelPicture());
   EXPECT_TRUE(NodesMatch());
   QList<QIcon> low = MakeTreeImages(true);
-  EXPECT_EQ(ItemAt(0)->icon(0).pixmap(16, 16).toImage(), low[1].pixmap(16, 16).toImage());
+  EXPECT_EQ(ItemAt(0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(),
+            low[1].pixmap(16, 16).toImage());
   Select(1);
   Tree().TreeMoveUp();
   Doc().RenameGroup("Moved");
-  EXPECT_EQ(ItemAt(0)->text(0), "Moved");
+  EXPECT_EQ(ItemAt(0).data().toString(), "Moved");
   EXPECT_EQ(TreePicture(), ModelPicture());
+}
+
+// The expand arrow opens and closes a group; its folder picture follows.
+TEST_F(PageTreeTest, TheArrowOpensAndClosesAGroupWithItsPicture) {
+  QRect row = TreeWidget().visualRect(ItemAt(1));
+  QPoint arrow(row.left() - TreeWidget().indentation() / 2, row.center().y());
+  ASSERT_FALSE(TreeWidget().isExpanded(ItemAt(1)));
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "close");
+    QTest::mouseClick(TreeWidget().viewport(), Qt::LeftButton, {}, arrow);
+    EXPECT_EQ(TreeWidget().isExpanded(ItemAt(1)), open);
+    EXPECT_EQ(Doc().Groups().Items(1)->Expanded(), open);
+    EXPECT_EQ(ItemImage(ItemAt(1)), open ? 1 : 0);
+    EXPECT_EQ(ViewVisibleRows(), ModelVisibleRows());
+  }
 }
