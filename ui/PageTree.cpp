@@ -89,6 +89,12 @@ int TPageTreeWidget::LabelRight(const QModelIndex& index) const {
          fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
 }
 
+void TPageTreeWidget::CancelEdit() {
+  if (!IsEditing()) return;
+  if (QWidget* editor = indexWidget(currentIndex()))
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TPageTreeWidget::mousePressEvent(QMouseEvent* event) {
   QPoint pos = event->position().toPoint();
   QModelIndex index = indexAt(pos);
@@ -354,7 +360,9 @@ QList<QModelIndex> TPageTree::AllItems() const {
 void TPageTree::ApplyGroupLook(TZBDGroup* group) {
   QModelIndex index = PageTree->Model()->IndexOf(group);
   if (!index.isValid()) return;
+  TSuspend expanding(FExpandSuspended);
   PageTree->setExpanded(index, group->Expanded());
+  PageTree->Model()->SetImages(Images());
   PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
 }
 
@@ -362,7 +370,6 @@ void TPageTree::GroupInserted(TZBDGroups* groups, std::int32_t index) {
   if (FReplacing) return;
   TZBDGroup* group = groups->Items(index);
   TSuspend selecting(FSelecting);
-  PageTree->Model()->SetImages(Images());
   PageTree->Model()->InsertGroup(index, group, GroupImage(group));
   ApplyGroupLook(group);
 }
@@ -449,7 +456,10 @@ void TPageTree::SetEnabled(std::initializer_list<QAction*> actions, bool enabled
   for (QAction* action : actions) action->setEnabled(enabled);
 }
 
+// The view would hand an open label editor's text to the rename of whatever is active once the
+// current row moves; the document has already moved on, so the edit is dropped instead.
 void TPageTree::SetCurrent(const QModelIndex& index) {
+  if (index != PageTree->currentIndex()) PageTree->CancelEdit();
   PageTree->setCurrentIndex(index);
   if (!index.isValid()) PageTree->clearSelection();
 }
@@ -577,9 +587,17 @@ void TPageTree::PageTreeCollapsed(const QModelIndex& index) {
   if (!group) return;
   group->SetExpanded(false);
   PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
+  // A page hidden by the closing cannot stay selected: its group takes the selection.
+  if (PageTree->currentIndex().parent() == index) PageTree->setCurrentIndex(index);
 }
 
 void TPageTree::PageTreeEdited(const QModelIndex& index, const QString& text) {
+  // The renames act on the active item, which must still be the edited one.
+  TPageTreeModel* model = PageTree->Model();
+  TZBDPage* page = model->PageAt(index);
+  if (model->GroupAt(index) != FDocument->ActiveGroupObject() ||
+      page != FDocument->ActivePageObject())
+    return;
   Guard([&] {
     if (TPageTreeModel::IsPage(index))
       FDocument->RenamePage(ToModelText(text));

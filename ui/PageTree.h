@@ -35,6 +35,8 @@ class TPageTreeWidget : public QTreeView {
   TPageTreeWidget(TPageTree* owner, QWidget* parent);
   TPageTreeModel* Model() const { return FModel; }
   bool IsEditing() const { return state() == EditingState; }
+  // Closes an open label editor without renaming anything.
+  void CancelEdit();
   // Where the row's picture and label end; what lies right of it is empty space.
   int LabelRight(const QModelIndex& index) const;
   int LabelLeft(const QModelIndex& index) const;

@@ -563,6 +563,63 @@ TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
   EXPECT_EQ(ItemAt(1).data().toString(), "Skupina 2");
 }
 
+// A label editor left open while an undo makes another item active (the Edit menu does not take
+// the focus from it) must not rename that item or fail: the edit is dropped.
+TEST_F(PageTreeTest, AnOpenLabelEditorDoesNotRenameTheItemAnUndoActivates) {
+  struct {
+    const char* Name;
+    std::function<void()> Before;  // one step to undo, away from the edited page
+  } cases[] = {
+      {"a page renamed", [this] { Doc().SetActive(0, 2), Doc().RenamePage("Renamed3"); }},
+      {"a group recoloured", [this] { Doc().SetActive(1, -1), Doc().TagGroup(3); }},
+  };
+  Prompts.Default = TMsgResult::No;  // the unsaved steps of the previous case
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->FileNew();
+    c.Before();
+    std::string done = ModelPicture();
+    Select(0, 0);
+    Tree().TreeRename();
+    ASSERT_NE(LabelEditor(), nullptr);
+    LabelEditor()->setText("Typed");
+    Form->Pane().EditUndo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LabelEditor(), nullptr);
+    EXPECT_EQ(PageNames(0), "Strana 1,Strana 2,Strana 3,Strana 4");
+    EXPECT_EQ(ErrorsShown(Prompts), 0u);
+    EXPECT_FALSE(Doc().CanUndo());
+    Form->Pane().EditRedo();
+    EXPECT_EQ(ModelPicture(), done);
+    EXPECT_EQ(TreePicture(), ModelPicture());
+  }
+}
+
+// However a group is closed while one of its pages is selected (a press on its arrow selects the
+// group first; the view's own collapse does not), the group takes the selection.
+TEST_F(PageTreeTest, ClosingTheGroupOfTheSelectedPageSelectsTheGroup) {
+  QRect row = TreeWidget().visualRect(ItemAt(0));
+  QPoint arrow(row.left() - TreeWidget().indentation() / 2, row.center().y());
+  struct {
+    const char* Name;
+    std::function<void()> Close;
+  } cases[] = {
+      {"arrow", [&] { QTest::mouseClick(TreeWidget().viewport(), Qt::LeftButton, {}, arrow); }},
+      {"view", [&] { TreeWidget().collapse(ItemAt(0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(0, 2);
+    ASSERT_TRUE(Doc().Groups().Items(0)->Expanded());
+    c.Close();
+    EXPECT_FALSE(Doc().Groups().Items(0)->Expanded());
+    EXPECT_EQ(Doc().ActiveGroup(), 0);
+    EXPECT_EQ(Doc().ActivePage(), -1);
+    EXPECT_EQ(TreePicture(), ModelPicture());
+    EXPECT_EQ(Form->PageTitle->text().toStdString(), "Skupina 1");
+  }
+}
+
 TEST_F(PageTreeTest, NewGroupAndNewPageStartEditingTheirLabels) {
   Select(0, 1);
   Tree().NewPageItem->trigger();
@@ -765,6 +822,21 @@ TEST_F(PageTreeTest, RebuildWithLowIconsKeepsItemsLinked) {
   Doc().RenameGroup("Moved");
   EXPECT_EQ(ItemAt(0).data().toString(), "Moved");
   EXPECT_EQ(TreePicture(), ModelPicture());
+}
+
+// A recolour draws from the picture set the setting names now, rebuilt or not.
+TEST_F(PageTreeTest, ARecolourTakesThePictureSetOfTheLowIconsSetting) {
+  auto picture = [this](int group) {
+    return ItemAt(group).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  };
+  QList<QIcon> high = MakeTreeImages(false);
+  QList<QIcon> low = MakeTreeImages(true);
+  ASSERT_NE(high[2].pixmap(16, 16).toImage(), low[2].pixmap(16, 16).toImage());
+  EXPECT_EQ(picture(1), high[0].pixmap(16, 16).toImage());
+  Form->Settings().SetBool("LowIcons", true);
+  Select(1);
+  Tree().TreeChangeTag();
+  EXPECT_EQ(picture(1), low[2].pixmap(16, 16).toImage());
 }
 
 // The expand arrow opens and closes a group; its folder picture follows.
