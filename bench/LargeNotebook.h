@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/support/NoListeners.h"
 #include "../tests/support/TempFiles.h"
 #include "core/AppDocument.h"
 
@@ -13,8 +14,9 @@ constexpr int LargePagesPerGroup = 100;  // 200,000 pages
 constexpr std::size_t LargeTextBytes = 500;
 
 // Writes the notebook to path with the first page active. Every openEvery-th group is saved
-// open (0: all closed); the document must be made with no window listening.
+// open (0: all closed); no window hears of it.
 inline void WriteLargeNotebook(const std::string& path, int openEvery = 0) {
+  TNoListeners quiet;
   TAppDocument document;
   std::string text;
   for (std::size_t i = 0; text.size() < LargeTextBytes; ++i)

@@ -18,41 +18,11 @@
 
 namespace {
 
-// Model objects made in this scope report to no one, even while a window is the default
-// listener.
-class TNoListeners {
- public:
-  TNoListeners() {
-    DefaultDocumentListener = nullptr;
-    DefaultPageListener = nullptr;
-    DefaultPagesListener = nullptr;
-    DefaultGroupListener = nullptr;
-    DefaultGroupsListener = nullptr;
-  }
-  ~TNoListeners() {
-    DefaultDocumentListener = FDocument;
-    DefaultPageListener = FPage;
-    DefaultPagesListener = FPages;
-    DefaultGroupListener = FGroup;
-    DefaultGroupsListener = FGroups;
-  }
-  TNoListeners(const TNoListeners&) = delete;
-  TNoListeners& operator=(const TNoListeners&) = delete;
-
- private:
-  IDocumentListener* FDocument = DefaultDocumentListener;
-  IZBDPageListener* FPage = DefaultPageListener;
-  IZBDPagesListener* FPages = DefaultPagesListener;
-  IZBDGroupListener* FGroup = DefaultGroupListener;
-  IZBDGroupsListener* FGroups = DefaultGroupsListener;
-};
-
 struct TSamples {
   TTempDir Folder;
   std::string FewOpen = Folder.Path("few-open.zbd");
   std::string AllOpen = Folder.Path("all-open.zbd");
   TSamples() {
-    TNoListeners quiet;
     WriteLargeNotebook(FewOpen, 500);
     WriteLargeNotebook(AllOpen, 1);
   }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include <utility>
 
 #include "EditorAdapter.h"
+#include "FontSettings.h"
 #include "core/ExtendedMemoryStream.h"
 #include "core/SysErrors.h"
 #include "core/ZBDocumentObjects.h"
@@ -33,8 +33,6 @@ constexpr const char* LinkPrefixes[] = {
     "ftp:", "http:", "gopher:", "mailto:", "news:", "telnet:", "file:", "www.", "ftp."};
 constexpr const char LinkCharacters[] =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#%~;/?:@=&$-_.+!*',";
-constexpr int MinFontPoints = 4;
-constexpr int MaxFontPoints = 86;
 constexpr std::int32_t MessageLifetimeMs = 5000;
 
 const QString CutHint = QStringLiteral("Vyjmout|Přesune výběr do schránky.");
@@ -297,48 +295,32 @@ void TEditorPane::AddEditCommands(QMenu* editMenu) {
   connect(editMenu, &QMenu::aboutToShow, this, [this] { EditItemClick(); });
 }
 
+// Unlike the tree's font, the editor keeps a family this system lacks: Qt shows its fallback and
+// the name is written back as it was read.
 void TEditorPane::BindSettings(SettingsStore& store) {
-  auto font = [this] { return FControl->font(); };
-  auto points = [this] {
-    int size = FControl->font().pointSize();
-    return size > 0 ? size : QFontInfo(FControl->font()).pointSize();
+  auto change = [this](const std::function<void(QFont&)>& step) {
+    QFont f = FControl->font();
+    step(f);
+    FControl->setFont(f);
   };
   store.BindString(
-      "PageText.Font.Name", [font] { return font().family().toStdString(); },
-      [this, font](const std::string& name) {
-        QFont f = font();
-        if (!name.empty()) f.setFamily(QString::fromStdString(name));
-        FControl->setFont(f);
+      "PageText.Font.Name", [this] { return FControl->font().family().toStdString(); },
+      [change](const std::string& name) {
+        if (!name.empty()) change([&](QFont& f) { f.setFamily(QString::fromStdString(name)); });
       });
-  store.BindInt("PageText.Font.Size", points, [this, font](std::int32_t size) {
-    QFont f = font();
-    f.setPointSize(std::clamp(static_cast<int>(size), MinFontPoints, MaxFontPoints));
-    FControl->setFont(f);
-  });
-  // The height follows the size (at 96 pixels per inch); the size is what we restore.
   store.BindInt(
-      "PageText.Font.Height",
-      [points] { return -static_cast<std::int32_t>((points() * 96 + 36) / 72); },
+      "PageText.Font.Size", [this] { return FontPoints(FControl); },
+      [change](std::int32_t size) {
+        int points = std::clamp(static_cast<int>(size), MinFontPoints, MaxFontPoints);
+        change([&](QFont& f) { f.setPointSize(points); });
+      });
+  store.BindInt(
+      "PageText.Font.Height", [this] { return FontHeightSetting(FontPoints(FControl)); },
       [](std::int32_t) {});
   store.BindString(
-      "PageText.Font.Style",
-      [font] {
-        QFont f = font();
-        QStringList names;
-        if (f.bold()) names << "fsBold";
-        if (f.italic()) names << "fsItalic";
-        if (f.underline()) names << "fsUnderline";
-        if (f.strikeOut()) names << "fsStrikeOut";
-        return names.join(',').toStdString();
-      },
-      [this, font](const std::string& style) {
-        QStringList names = QString::fromStdString(style).split(',');
-        QFont f = font();
-        f.setBold(names.contains("fsBold"));
-        f.setItalic(names.contains("fsItalic"));
-        f.setUnderline(names.contains("fsUnderline"));
-        f.setStrikeOut(names.contains("fsStrikeOut"));
-        FControl->setFont(f);
+      "PageText.Font.Style", [this] { return FontStyleNames(FControl->font()); },
+      [change](const std::string& style) {
+        change([&](QFont& f) { SetFontStyleNames(f, style); });
       });
   store.BindBool(
       "PageText.WordWrap", [this] { return FControl->lineWrapMode() != QPlainTextEdit::NoWrap; },
@@ -621,10 +603,9 @@ bool TEditorPane::PageTextMouseWheel(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) return false;
   const int delta = event->angleDelta().y();
   if (delta == 0) return true;
-  QFont font = FControl->font();
-  int points = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-  const int size = ZoomedFontSize(points, delta);
+  const int size = ZoomedFontSize(FontPoints(FControl), delta);
   ShowStatusMessage(QStringLiteral("Velikost písma: %1 bodů").arg(size));
+  QFont font = FControl->font();
   font.setPointSize(size);
   FControl->setFont(font);
   return true;

@@ -14,26 +14,9 @@
 #include "settings/SettingsStore.h"
 
 namespace {
-constexpr int MinPoints = 4;
-constexpr int MaxPoints = 86;
-
-int Points(const QWidget* widget) {
-  int size = widget->font().pointSize();
-  return size > 0 ? size : QFontInfo(widget->font()).pointSize();
-}
-
 bool Installed(const std::string& family) {
   return !family.empty() &&
          QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive);
-}
-
-std::string StyleNames(const QFont& font) {
-  QStringList names;
-  if (font.bold()) names << "fsBold";
-  if (font.italic()) names << "fsItalic";
-  if (font.underline()) names << "fsUnderline";
-  if (font.strikeOut()) names << "fsStrikeOut";
-  return names.join(',').toStdString();
 }
 
 // Sets on the widget only what the settings change; everything else stays inherited from the
@@ -54,6 +37,32 @@ class TFontChanges {
   QFont FOwn;  // carries only the attributes set here
 };
 }  // namespace
+
+int FontPoints(const QWidget* widget) {
+  int size = widget->font().pointSize();
+  return size > 0 ? size : QFontInfo(widget->font()).pointSize();
+}
+
+std::int32_t FontHeightSetting(int points) {
+  return -static_cast<std::int32_t>((points * 96 + 36) / 72);
+}
+
+std::string FontStyleNames(const QFont& font) {
+  QStringList names;
+  if (font.bold()) names << "fsBold";
+  if (font.italic()) names << "fsItalic";
+  if (font.underline()) names << "fsUnderline";
+  if (font.strikeOut()) names << "fsStrikeOut";
+  return names.join(',').toStdString();
+}
+
+void SetFontStyleNames(QFont& font, const std::string& names) {
+  QStringList list = QString::fromStdString(names).split(',');
+  font.setBold(list.contains("fsBold"));
+  font.setItalic(list.contains("fsItalic"));
+  font.setUnderline(list.contains("fsUnderline"));
+  font.setStrikeOut(list.contains("fsStrikeOut"));
+}
 
 QColor ColorFromSetting(std::int32_t value) {
   auto bgr = static_cast<std::uint32_t>(value);
@@ -86,25 +95,18 @@ void BindFontSettings(SettingsStore& store, const std::string& control, QWidget*
         changes->Apply([&](QFont& font) { font.setFamily(QString::fromStdString(name)); });
       });
   store.BindInt(
-      f + "Size", [widget] { return Points(widget); },
+      f + "Size", [widget] { return FontPoints(widget); },
       [changes](std::int32_t size) {
-        int points = std::clamp(static_cast<int>(size), MinPoints, MaxPoints);
+        int points = std::clamp(static_cast<int>(size), MinFontPoints, MaxFontPoints);
         changes->Apply([&](QFont& font) { font.setPointSize(points); });
       });
   store.BindInt(
-      f + "Height",
-      [widget] { return -static_cast<std::int32_t>((Points(widget) * 96 + 36) / 72); },
+      f + "Height", [widget] { return FontHeightSetting(FontPoints(widget)); },
       [](std::int32_t) {});
   store.BindString(
-      f + "Style", [widget] { return StyleNames(widget->font()); },
+      f + "Style", [widget] { return FontStyleNames(widget->font()); },
       [changes](const std::string& style) {
-        QStringList names = QString::fromStdString(style).split(',');
-        changes->Apply([&](QFont& font) {
-          font.setBold(names.contains("fsBold"));
-          font.setItalic(names.contains("fsItalic"));
-          font.setUnderline(names.contains("fsUnderline"));
-          font.setStrikeOut(names.contains("fsStrikeOut"));
-        });
+        changes->Apply([&](QFont& font) { SetFontStyleNames(font, style); });
       });
   const std::string colorPath = f + "Color";
   store.BindInt(

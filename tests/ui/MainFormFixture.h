@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
+#include "support/NoListeners.h"
 #include "support/TempFiles.h"
 #include "ui/AppMainForm.h"
 #include "ui/EditorPane.h"
@@ -130,17 +131,8 @@ class MainFormTest : public ::testing::Test {
   // listed after a colon ("Work:a,b").
   std::string WriteDocument(const std::string& name, const std::vector<std::string>& groups) {
     std::string path = Dir.Path(name);
-    IDocumentListener* savedDocument = DefaultDocumentListener;
-    IZBDPageListener* savedPage = DefaultPageListener;
-    IZBDPagesListener* savedPages = DefaultPagesListener;
-    IZBDGroupListener* savedGroup = DefaultGroupListener;
-    IZBDGroupsListener* savedGroups = DefaultGroupsListener;
-    DefaultDocumentListener = nullptr;
-    DefaultPageListener = nullptr;
-    DefaultPagesListener = nullptr;
-    DefaultGroupListener = nullptr;
-    DefaultGroupsListener = nullptr;
     {
+      TNoListeners quiet;
       TAppDocument document;
       for (const std::string& line : groups) {
         auto group = std::make_unique<TZBDGroup>();
@@ -161,11 +153,6 @@ class MainFormTest : public ::testing::Test {
       document.SetFileName(path);
       document.SaveDocument();
     }
-    DefaultDocumentListener = savedDocument;
-    DefaultPageListener = savedPage;
-    DefaultPagesListener = savedPages;
-    DefaultGroupListener = savedGroup;
-    DefaultGroupsListener = savedGroups;
     return path;
   }
 
