@@ -530,7 +530,7 @@ void TPageTree::DocumentOperationEnd() {
 
 void TPageTree::ClearItems() {
   TSuspend selecting(FSelecting);
-  PageTree->Model()->Clear(FDocument->Groups());
+  PageTree->Model()->Clear();
 }
 
 void TPageTree::BuildItems() {
@@ -573,22 +573,23 @@ void TPageTree::PageTreeChange(const QModelIndex& current) {
   Guard([&] { FDocument->SetActive(group, page); });
 }
 
+// The user opened or closed a group's row; the group follows, and its announcement brings the
+// matching folder picture.
 void TPageTree::PageTreeExpanded(const QModelIndex& index) {
-  if (FExpandSuspended || TPageTreeModel::IsPage(index)) return;
-  TZBDGroup* group = PageTree->Model()->GroupAt(index);
-  if (!group) return;
-  group->SetExpanded(true);
-  PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
+  if (TZBDGroup* group = UserToggledGroup(index)) group->SetExpanded(true);
 }
 
 void TPageTree::PageTreeCollapsed(const QModelIndex& index) {
-  if (FExpandSuspended || TPageTreeModel::IsPage(index)) return;
-  TZBDGroup* group = PageTree->Model()->GroupAt(index);
+  TZBDGroup* group = UserToggledGroup(index);
   if (!group) return;
   group->SetExpanded(false);
-  PageTree->Model()->SetImage(PageTree->Model()->RowOf(index), GroupImage(group));
   // A page hidden by the closing cannot stay selected: its group takes the selection.
   if (PageTree->currentIndex().parent() == index) PageTree->setCurrentIndex(index);
+}
+
+TZBDGroup* TPageTree::UserToggledGroup(const QModelIndex& index) const {
+  if (FExpandSuspended || TPageTreeModel::IsPage(index)) return nullptr;
+  return PageTree->Model()->GroupAt(index);
 }
 
 void TPageTree::PageTreeEdited(const QModelIndex& index, const QString& text) {

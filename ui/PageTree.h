@@ -165,6 +165,9 @@ class TPageTree : public QObject {
   void Guard(const std::function<void()>& step);
   const QList<QIcon>& Images() const;
   static int GroupImage(const TZBDGroup* group);
+  // The group of a row the user opened or closed (null for a page's row or while the tree
+  // itself opens and closes rows).
+  TZBDGroup* UserToggledGroup(const QModelIndex& index) const;
   void ApplyGroupLook(TZBDGroup* group);
   // All rows afresh from the model in one reset.
   void BuildItems();

@@ -89,6 +89,11 @@ std::unique_ptr<TPageTreeModel::TGroupRow> TPageTreeModel::MakeRow(TZBDGroup* gr
   return row;
 }
 
+void TPageTreeModel::Unlink(const TGroupRow& row) {
+  row.Group->SetNode(nullptr);
+  for (TZBDPage* page : row.Pages) page->SetNode(nullptr);
+}
+
 void TPageTreeModel::Renumber(int from) {
   for (int r = from; r < GroupCount(); ++r) FGroups[r]->Row = r;
 }
@@ -106,14 +111,9 @@ void TPageTreeModel::Build(TZBDGroups& groups, const QList<QIcon>& images) {
   endResetModel();
 }
 
-void TPageTreeModel::Clear(TZBDGroups& groups) {
+void TPageTreeModel::Clear() {
   beginResetModel();
-  for (std::int32_t g = 0; g < groups.Count(); ++g) {
-    TZBDGroup* group = groups.Items(g);
-    group->SetNode(nullptr);
-    for (std::int32_t p = 0; p < group->Pages().Count(); ++p)
-      group->Pages().Items(p)->SetNode(nullptr);
-  }
+  for (const auto& row : FGroups) Unlink(*row);
   FGroups.clear();
   endResetModel();
 }
@@ -138,8 +138,7 @@ void TPageTreeModel::RemoveGroup(int row) {
   TGroupRow* group = GroupRow(row);
   if (!group) return;
   beginRemoveRows({}, row, row);
-  group->Group->SetNode(nullptr);
-  for (TZBDPage* page : group->Pages) page->SetNode(nullptr);
+  Unlink(*group);
   FGroups.erase(FGroups.begin() + row);
   Renumber(row);
   endRemoveRows();

@@ -48,8 +48,8 @@ class TPageTreeModel : public QAbstractItemModel {
   // ---- Rows ----
   // Every row afresh from the groups (one reset), with the pictures of images.
   void Build(TZBDGroups& groups, const QList<QIcon>& images);
-  // Every row goes and every group and page is unlinked.
-  void Clear(TZBDGroups& groups);
+  // Every row goes and every group and page it showed is unlinked.
+  void Clear();
   // The group at row with all the pages it holds now.
   void InsertGroup(int row, TZBDGroup* group, int image);
   void InsertPage(TGroupRow* parent, int row, TZBDPage* page);
@@ -82,6 +82,7 @@ class TPageTreeModel : public QAbstractItemModel {
 
  private:
   void Renumber(int from);
+  static void Unlink(const TGroupRow& row);
   std::unique_ptr<TGroupRow> MakeRow(TZBDGroup* group, int image);
 
   std::vector<std::unique_ptr<TGroupRow>> FGroups;
