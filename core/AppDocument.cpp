@@ -49,6 +49,35 @@ TZBDPage* TAppDocument::ActivePageObject() const {
   return group->Pages().Items(FActivePage);
 }
 
+const std::string& TAppDocument::ActiveText() const {
+  static const std::string none;
+  if (TZBDPage* page = ActivePageObject()) return page->Text();
+  if (TZBDGroup* group = ActiveGroupObject()) return group->Text();
+  return none;
+}
+
+std::int32_t TAppDocument::ActiveSelStart() const {
+  if (TZBDPage* page = ActivePageObject()) return page->SelStart();
+  if (TZBDGroup* group = ActiveGroupObject()) return group->SelStart();
+  return 0;
+}
+
+std::int32_t TAppDocument::ActiveSelLength() const {
+  if (TZBDPage* page = ActivePageObject()) return page->SelLength();
+  if (TZBDGroup* group = ActiveGroupObject()) return group->SelLength();
+  return 0;
+}
+
+void TAppDocument::SetActiveSelection(std::int32_t start, std::int32_t length) {
+  if (TZBDPage* page = ActivePageObject()) {
+    page->SetSelStart(start);
+    page->SetSelLength(length);
+  } else if (TZBDGroup* group = ActiveGroupObject()) {
+    group->SetSelStart(start);
+    group->SetSelLength(length);
+  }
+}
+
 // Sets Operation and announces the start; announces the end and resets Operation however the
 // operation ends.
 class TAppDocument::TOperationScope {

@@ -62,6 +62,12 @@ class TAppDocument : public TDocument {
   // The active group and page as objects (nullptr when none).
   TZBDGroup* ActiveGroupObject() const;
   TZBDPage* ActivePageObject() const;
+  // The active item's text and remembered selection; nothing when no item is active.
+  const std::string& ActiveText() const;
+  std::int32_t ActiveSelStart() const;
+  std::int32_t ActiveSelLength() const;
+  // Through the item's own setters, so its listener hears of it.
+  void SetActiveSelection(std::int32_t start, std::int32_t length);
 
   IDocumentListener* Listener() const { return FListener; }
   void SetListener(IDocumentListener* listener) { FListener = listener; }

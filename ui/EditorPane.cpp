@@ -751,15 +751,7 @@ void TEditorPane::ShowCaretPosition() {
 void TEditorPane::PushEditorSelection() {
   if (GroupActive()) {
     TDetached detached(FDocument);
-    const std::int32_t start = FEditor.SelStart();
-    const std::int32_t length = FEditor.SelLength();
-    if (TZBDPage* page = FDocument.ActivePageObject()) {
-      page->SetSelStart(start);
-      page->SetSelLength(length);
-    } else if (TZBDGroup* group = FDocument.ActiveGroupObject()) {
-      group->SetSelStart(start);
-      group->SetSelLength(length);
-    }
+    FDocument.SetActiveSelection(FEditor.SelStart(), FEditor.SelLength());
   }
   ShowCaretPosition();
 }
