@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,9 @@
 #include "FileDialogs.h"
 #include "FontSettings.h"
 #include "PageTree.h"
+#include "SearchReplaceBar.h"
 #include "Tahoma.h"
+#include "ToolbarState.h"
 #include "TrayLink.h"
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
@@ -193,6 +196,10 @@ void TMainForm::CreateMenus() {
                         Qt::CTRL | Qt::Key_R);
 
   ViewMenu = menuBar()->addMenu("&Zobrazit");
+  ToolbarsItem = ViewMenu->addMenu("&Panely nástrojů");
+  ToolbarsItem->setObjectName("ToolbarsItem");
+  ToolbarPopup = new QMenu(this);
+  ToolbarPopup->setObjectName("ToolbarPopup");
   AlwaysOnTopItem = ViewMenu->addAction("&Vždy navrchu");
   AlwaysOnTopItem->setCheckable(true);
   connect(AlwaysOnTopItem, &QAction::triggered, this, [this](bool on) { SetAlwaysOnTop(on); });
@@ -269,6 +276,7 @@ void TMainForm::FormCreate() {
   Splitter->setSizes({200, std::max(1, width() - 200)});
   menuBar()->addMenu(FTree->TreeMenu);
   CreateEditorPane();
+  CreateSearchBar();
 
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
@@ -300,6 +308,8 @@ void TMainForm::FormCreate() {
   });
 
   BindSettings();
+  // 5. The toolbars where they were left.
+  LoadToolbar(*FContext.Registry, *this, *FSearchBar);
   LoadEditorFromActive();
   ShowActiveTitle();
   // 8. The start-up document; its failure is shown and the set-up goes on.
@@ -341,9 +351,52 @@ void TMainForm::CreateEditorPane() {
     ForwardHints(popup);
 }
 
+// The bar sits in the second row of the top dock; its mode entries go into the View menu's
+// toolbar submenu and the toolbar menu. Ctrl+F and F3 are the window's keys for it.
+void TMainForm::CreateSearchBar() {
+  FSearchBar = new TSearchReplaceBar(*FDocument, *FEditor, this);
+  addToolBarBreak(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, FSearchBar);
+  FSearchBar->hide();
+  FSearchBar->ShowError = [this](const std::exception& error) { ShowError(error); };
+  FSearchBar->Beep = [this] { FContext.Prompts->Beep(); };
+  FSearchBar->RunQuietly = [this](const std::function<void()>& step) { RunWithViewsQuiet(step); };
+  FSearchBar->ScrollTree = [this] { ScrollTreeToActive(); };
+  ToolbarsItem->addSeparator();
+  ToolbarsItem->addAction(FSearchBar->SearchItem);
+  ToolbarsItem->addAction(FSearchBar->ReplaceItem);
+  ToolbarPopup->addSeparator();
+  ToolbarPopup->addAction(FSearchBar->SearchItem2);
+  ToolbarPopup->addAction(FSearchBar->ReplaceItem2);
+  FSearchBar->BindSettings(*FSettings);
+  for (QObject* target : std::initializer_list<QObject*>{
+           FSearchBar, FSearchBar->SearchReplaceOptionsPopup, ToolbarsItem, ToolbarPopup})
+    ForwardHints(target);
+
+  auto* ctrlF = new QShortcut(Qt::CTRL | Qt::Key_F, this);
+  connect(ctrlF, &QShortcut::activated, this, [this] {
+    if (FSearchBar->InSearchMode())
+      FSearchBar->FindCombo->setFocus();
+    else
+      FSearchBar->ViewSearchBar();
+  });
+  auto* f3 = new QShortcut(Qt::Key_F3, this);
+  connect(f3, &QShortcut::activated, this, [this] {
+    if (!FSearchBar->isHidden()) FSearchBar->Find();
+  });
+}
+
+QMenu* TMainForm::createPopupMenu() {
+  auto* menu = new QMenu(this);
+  menu->addActions(ToolbarPopup->actions());
+  ForwardHints(menu);
+  return menu;
+}
+
 TMainForm::~TMainForm() {
   // The document goes first: its groups announce their deletion to the tree, which still exists
   // but has already let go of all its items at once.
+  SaveToolbar(*FContext.Registry, *this, *FSearchBar);
   FTree->ClearItems();
   FDocument.reset();
   FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
@@ -382,6 +435,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (FShown) return;
   FShown = true;
   AlwaysOnTopItem->setChecked(AlwaysOnTop());
+  FSearchBar->SetMarksFromState();
   // Sizes given before the first layout would be scaled; the tree keeps its width from here on.
   Splitter->setSizes({FTreeWidth, std::max(1, Splitter->width() - FTreeWidth)});
   Splitter->setHandleWidth(FTree->PageTree->isVisible() ? 2 : 0);
@@ -712,6 +766,34 @@ void TMainForm::RebuildTree() {
   FTree->RebuildTree();
 }
 
+void TMainForm::ScrollTreeToActive() {
+  if (FViewsQuiet > 0) {
+    FScrollPending = true;
+    return;
+  }
+  QModelIndex current = FTree->PageTree->currentIndex();
+  if (current.isValid()) FTree->PageTree->scrollTo(current, QAbstractItemView::PositionAtTop);
+}
+
+void TMainForm::RunWithViewsQuiet(const std::function<void()>& step) {
+  if (FViewsQuiet++ == 0) FActivePending = FScrollPending = false;
+  struct TWake {
+    TMainForm* Form;
+    ~TWake() {
+      if (--Form->FViewsQuiet > 0) return;
+      // The active item as it is now, once: its row, its title, its text and selection.
+      TAppDocument& document = *Form->FDocument;
+      if (Form->FActivePending)
+        Form->ActiveChanged(&document);
+      else if (document.ActiveGroupObject())
+        Form->FEditor->SetSelection(document.ActiveSelStart(), document.ActiveSelLength());
+      Form->ShowCaretPosition();
+      if (Form->FScrollPending) Form->ScrollTreeToActive();
+    }
+  } wake{this};
+  step();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Model notifications
 
@@ -722,19 +804,23 @@ void TMainForm::MirrorText(Item* item) {
 
 template <class Item>
 void TMainForm::MirrorSelStart(Item* item) {
-  if (!IsActiveItem(item)) return;
+  if (FViewsQuiet > 0 || !IsActiveItem(item)) return;
   FEditor->SetSelStart(item->SelStart());
   ShowCaretPosition();
 }
 
 template <class Item>
 void TMainForm::MirrorSelLength(Item* item) {
-  if (!IsActiveItem(item)) return;
+  if (FViewsQuiet > 0 || !IsActiveItem(item)) return;
   FEditor->SetSelLength(item->SelLength());
   ShowCaretPosition();
 }
 
 void TMainForm::ActiveChanged(TAppDocument*) {
+  if (FViewsQuiet > 0) {
+    FActivePending = true;
+    return;
+  }
   FTree->ActiveChanged();
   ShowActiveTitle();
   LoadEditorFromActive();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ class TModifiedPanel;
 class TPageTextEdit;
 class TPageTree;
 class TRegistry;
+class TSearchReplaceBar;
 
 // What the window works with. Null entries get the desktop's own implementations.
 struct TMainFormContext {
@@ -55,6 +57,7 @@ class TMainForm : public QMainWindow,
   TAppDocument* Document() const { return FDocument.get(); }
   SettingsStore& Settings() const { return *FSettings; }
   TPageTree* Tree() const { return FTree; }
+  TSearchReplaceBar* SearchReplaceBar() const { return FSearchBar; }
   TEditorAdapter& Editor() const { return *FEditor; }
   // The editing behaviour of PageText: typing, the Edit and Insert commands, the idle routine.
   TEditorPane& Pane() const { return *FPane; }
@@ -75,6 +78,8 @@ class TMainForm : public QMainWindow,
   QAction *UndoItem = nullptr, *RedoItem = nullptr;
   QMenu* ViewMenu = nullptr;
   QMenu* ViewPopup = nullptr;
+  QMenu* ToolbarsItem = nullptr;  // "&Panely nástrojů"
+  QMenu* ToolbarPopup = nullptr;
   QAction* AlwaysOnTopItem = nullptr;
   QMenu* SettingsMenu = nullptr;
   QAction *FileAssocItem = nullptr, *OptionsItem = nullptr;
@@ -114,6 +119,11 @@ class TMainForm : public QMainWindow,
   void ShowCaretPosition();
   void PushEditorSelection();
   void RebuildTree();
+  // Runs a step with the tree, the title and the editor left alone; they show the end state
+  // once the step is over, however many items it made active on its way.
+  void RunWithViewsQuiet(const std::function<void()>& step);
+  // The active item's row at the top of the tree.
+  void ScrollTreeToActive();
 
   // ---- Listener interfaces ----
   void ActiveChanged(TAppDocument* document) override;
@@ -142,6 +152,7 @@ class TMainForm : public QMainWindow,
   void ShowError(const std::exception& error);
 
  protected:
+  QMenu* createPopupMenu() override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
@@ -166,6 +177,7 @@ class TMainForm : public QMainWindow,
   bool IsActiveItem(const TZBDGroup* group) const;
   bool IsActiveItem(const TZBDPage* page) const;
   void CreateEditorPane();
+  void CreateSearchBar();
   // The editor follows the active item's text and selection (a page, or a group itself).
   template <class Item>
   void MirrorText(Item* item);
@@ -187,6 +199,11 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TAppDocument> FDocument;
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
+  TSearchReplaceBar* FSearchBar = nullptr;
+  // While positive the views wait; what they missed is noted and shown at the end.
+  int FViewsQuiet = 0;
+  bool FActivePending = false;
+  bool FScrollPending = false;
   QWidget* FRightPane = nullptr;
   bool FShown = false;
   // The tree's width as the user left it; a window that was never shown keeps the stored one.

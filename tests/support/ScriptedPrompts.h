@@ -35,7 +35,7 @@ class TScriptedPrompts : public IPrompts {
     Answers.pop_front();
     return answer;
   }
-  void Beep() override {}
+  void Beep() override { ++Beeps; }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -47,4 +47,5 @@ class TScriptedPrompts : public IPrompts {
   TMsgResult Default = TMsgResult::Yes;
   bool FailWhenUnscripted = false;  // a question past the script's end fails the test
   std::vector<TQuestion> Asked;
+  int Beeps = 0;
 };

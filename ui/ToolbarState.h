@@ -1,0 +1,42 @@
+// Where a toolbar was left and whether it was shown, kept between runs in a registry key of its
+// own below the program's key ("...\1.90\SearchReplaceBar"): "Rev", "Visible", "DockedTo",
+// "LastDock", "DockRow", "DockPos", "FloatLeft", "FloatTop".
+#pragma once
+
+#include <Qt>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QMainWindow;
+class QToolBar;
+class TRegistry;
+
+struct TToolbarState {
+  static constexpr std::uint32_t Revision = 3;
+  bool Visible = true;
+  std::string DockedTo = "TopDock";  // "+" while floating
+  std::string LastDock = "TopDock";
+  std::int32_t DockRow = 0;
+  std::int32_t DockPos = 0;
+  std::int32_t FloatLeft = 0;
+  std::int32_t FloatTop = 0;
+};
+
+// The dock names and the toolbar areas of the window.
+std::string DockName(Qt::ToolBarArea area);
+Qt::ToolBarArea DockArea(const std::string& name);  // NoToolBarArea for an unknown name
+
+// The stored state; nothing when the key is missing or its revision is not one we read (2 or 3),
+// so the toolbar keeps its place from the window's design.
+std::optional<TToolbarState> ReadToolbarState(const TRegistry& registry, const std::string& key);
+void WriteToolbarState(TRegistry& registry, const std::string& key, const TToolbarState& state);
+
+// The state of a toolbar of the window as it stands, and putting a toolbar where a state says.
+// A dock the toolbar may not use leaves it where it is.
+TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar);
+void ApplyToolbarState(QMainWindow& window, QToolBar& bar, const TToolbarState& state);
+
+// Both steps under the toolbar's object name, below the program's settings key.
+void LoadToolbar(const TRegistry& registry, QMainWindow& window, QToolBar& bar);
+void SaveToolbar(TRegistry& registry, QMainWindow& window, QToolBar& bar);
