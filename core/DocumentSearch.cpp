@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "AppDocument.h"
 
 namespace {
@@ -57,9 +61,19 @@ TTextMatcher::TTextMatcher(std::string find, bool caseSensitive, bool wholeWords
     : FFind(std::move(find)), FCaseSensitive(caseSensitive), FWholeWordsOnly(wholeWordsOnly) {
   FKeys.resize(FFind.size());
   for (std::size_t i = 0; i < FFind.size(); ++i) FKeys[i] = static_cast<char>(Key(Byte(FFind[i])));
-  const std::size_t m = FKeys.size();
-  FShift.fill(std::max<std::size_t>(m, 1));
-  for (std::size_t i = 0; i + 1 < m; ++i) FShift[Byte(FKeys[i])] = m - 1 - i;
+  if (FFind.empty()) return;
+  FFirst = Variants(Byte(FFind.front()));
+  FLast = Variants(Byte(FFind.back()));
+}
+
+// The bytes that compare equal to this one: itself, and its other case unless case matters.
+std::array<unsigned char, 2> TTextMatcher::Variants(unsigned char byte) const {
+  std::array<unsigned char, 2> variants{byte, byte};
+  if (!FCaseSensitive)
+    for (int b = 0; b < 256; ++b)
+      if (b != byte && FoldCp1250(static_cast<unsigned char>(b)) == FoldCp1250(byte))
+        variants[1] = static_cast<unsigned char>(b);
+  return variants;
 }
 
 bool TTextMatcher::TextsMatch(std::string_view a, std::string_view b) const {
@@ -88,17 +102,35 @@ bool TTextMatcher::Accepted(std::string_view s, std::size_t index) const {
   return MatchesAt(s, index) && (!FWholeWordsOnly || IsWholeWord(s, index + 1));
 }
 
-// Horspool's skips: every position is still tried in order, only those that cannot match are
-// passed without a look, so the first accepted occurrence is the one a plain scan finds.
+// Candidates are the positions whose first and last bytes fit; sixteen positions are tested at
+// once where the processor allows. They are taken in order, so the first accepted occurrence is
+// the one trying every position finds.
 std::size_t TTextMatcher::FindForward(std::string_view s) const {
   const std::size_t m = FKeys.size();
   if (m == 0 || s.size() < m) return 0;
-  const unsigned char last = Byte(FKeys[m - 1]);
-  for (std::size_t index = 0; index + m <= s.size();) {
-    const unsigned char tail = Key(Byte(s[index + m - 1]));
-    if (tail == last && Accepted(s, index)) return index + 1;
-    index += FShift[tail];
+  const char* text = s.data();
+  const std::size_t n = s.size();
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  const __m128i firstA = _mm_set1_epi8(static_cast<char>(FFirst[0]));
+  const __m128i firstB = _mm_set1_epi8(static_cast<char>(FFirst[1]));
+  const __m128i lastA = _mm_set1_epi8(static_cast<char>(FLast[0]));
+  const __m128i lastB = _mm_set1_epi8(static_cast<char>(FLast[1]));
+  for (; index + m - 1 + 16 <= n; index += 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + index));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + index + m - 1));
+    const __m128i fits =
+        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(first, firstA), _mm_cmpeq_epi8(first, firstB)),
+                      _mm_or_si128(_mm_cmpeq_epi8(last, lastA), _mm_cmpeq_epi8(last, lastB)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0;
+         mask &= mask - 1) {
+      const std::size_t at = index + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (Accepted(s, at)) return at + 1;
+    }
   }
+#endif
+  for (; index + m <= n; ++index)
+    if (Fits(FFirst, text[index]) && Accepted(s, index)) return index + 1;
   return 0;
 }
 
@@ -106,7 +138,7 @@ std::size_t TTextMatcher::FindBackward(std::string_view s) const {
   const std::size_t m = FKeys.size();
   if (m == 0 || s.size() < m) return 0;
   for (std::size_t index = s.size() - m + 1; index-- > 0;)
-    if (Accepted(s, index)) return index + 1;
+    if (Fits(FFirst, s[index]) && Accepted(s, index)) return index + 1;
   return 0;
 }
 

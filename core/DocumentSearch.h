@@ -43,13 +43,18 @@ class TTextMatcher {
   bool Accepted(std::string_view s, std::size_t index) const;  // 0-based index
   bool MatchesAt(std::string_view s, std::size_t index) const;
   unsigned char Key(unsigned char byte) const { return FCaseSensitive ? byte : FoldCp1250(byte); }
+  std::array<unsigned char, 2> Variants(unsigned char byte) const;
+  static bool Fits(const std::array<unsigned char, 2>& variants, char c) {
+    return static_cast<unsigned char>(c) == variants[0] ||
+           static_cast<unsigned char>(c) == variants[1];
+  }
 
   std::string FFind;
   std::string FKeys;  // the find text as compared: folded unless case matters
   bool FCaseSensitive;
   bool FWholeWordsOnly;
-  // How far the window may move when its last byte is the given one (Horspool).
-  std::array<std::size_t, 256> FShift{};
+  // The bytes the first and the last byte of a match may be.
+  std::array<unsigned char, 2> FFirst{}, FLast{};
 };
 
 // The steps of a search through one document. Every change of the active item and of the items'

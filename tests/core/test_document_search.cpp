@@ -176,7 +176,7 @@ TEST(MatchProperty, AgreesWithTryingEveryPosition) {
     return s;
   };
   for (int round = 0; round < 3000; ++round) {
-    const std::string find = word(1 + random() % 3), text = word(random() % 30);
+    const std::string find = word(1 + random() % 3), text = word(random() % 80);
     const bool caseSensitive = random() % 2, whole = random() % 2;
     TTextMatcher matcher(find, caseSensitive, whole);
     std::size_t first = 0, last = 0;
