@@ -13,6 +13,7 @@
 #include "core/ZBDocumentObjects.h"
 #include "platform/Registry.h"
 #include "ui/AppMainForm.h"
+#include "ui/BenchWindow.h"
 #include "ui/PageTree.h"
 #include "ui/PageTreeModel.h"
 
@@ -35,39 +36,6 @@ TSamples& Samples() {
   static TSamples samples;
   return samples;
 }
-
-// A shown main window with its own settings folder, declining every question.
-struct TWindow {
-  TTempDir Config;
-  TRegistry Registry{Config.Path("registry.reg")};
-  TFixedPrompts Prompts{TMsgResult::No};
-  TMemoryClipboard Clipboard;
-  TManualTicks Ticks;
-  std::unique_ptr<TMainForm> Form;
-
-  TWindow() {
-    qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Config.Root().string()));
-    TMainFormContext context;
-    context.Registry = &Registry;
-    context.Prompts = &Prompts;
-    context.Clipboard = &Clipboard;
-    context.Ticks = &Ticks;
-    Form = std::make_unique<TMainForm>(context);
-    Form->show();
-    QApplication::processEvents();
-  }
-  // The open path of the recent-files menu, then whatever the event loop still owes the
-  // window (the tree's layout and paint) before it answers the user again.
-  void Open(const std::string& path) {
-    Form->PFormSettingsMRUClick(path);
-    QApplication::processEvents();
-  }
-  void New() {
-    Form->FileNew();
-    QApplication::processEvents();
-  }
-  int TreeItems() const { return Form->Tree()->PageTree->Model()->GroupCount(); }
-};
 
 void Check(benchmark::State& state, bool ok, const char* what) {
   if (!ok) state.SkipWithError(what);
@@ -110,7 +78,7 @@ void BM_ModelLoad(benchmark::State& state) {
 // The whole open in the window, from a new document to the painted tree.
 void BM_WindowOpen(benchmark::State& state) {
   const std::string& path = Samples().Path(state);
-  TWindow window;
+  TBenchWindow window;
   TimeStep(
       state, [&] { window.New(); }, [&] { window.Open(path); },
       [&] { Check(state, window.TreeItems() == LargeGroupCount, "not every group is shown"); });
@@ -127,7 +95,7 @@ void BM_ModelReplace(benchmark::State& state) {
 // File New in the window after the big open.
 void BM_WindowReplace(benchmark::State& state) {
   const std::string& path = Samples().Path(state);
-  TWindow window;
+  TBenchWindow window;
   TimeStep(
       state, [&] { window.Open(path); }, [&] { window.New(); },
       [&] { Check(state, window.TreeItems() == 4, "the new document is not shown"); });
@@ -149,11 +117,11 @@ void BM_ModelFree(benchmark::State& state) {
 // Closing the window that shows the notebook (its settings written too).
 void BM_WindowClose(benchmark::State& state) {
   const std::string& path = Samples().Path(state);
-  std::unique_ptr<TWindow> window;
+  std::unique_ptr<TBenchWindow> window;
   TimeStep(
       state,
       [&] {
-        window = std::make_unique<TWindow>();
+        window = std::make_unique<TBenchWindow>();
         window->Open(path);
       },
       [&] { window.reset(); }, [] {});

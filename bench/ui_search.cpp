@@ -17,6 +17,7 @@
 #include "core/ZBDocumentObjects.h"
 #include "platform/Registry.h"
 #include "ui/AppMainForm.h"
+#include "ui/BenchWindow.h"
 #include "ui/SearchReplaceBar.h"
 
 namespace {
@@ -54,45 +55,19 @@ TSample& Sample() {
   return sample;
 }
 
-struct TWindow {
-  TTempDir Config;
-  TRegistry Registry{Config.Path("registry.reg")};
-  TFixedPrompts Prompts{TMsgResult::No};
-  TMemoryClipboard Clipboard;
-  TManualTicks Ticks;
-  std::unique_ptr<TMainForm> Form;
-
-  TWindow() {
-    qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Config.Root().string()));
-    TMainFormContext context;
-    context.Registry = &Registry;
-    context.Prompts = &Prompts;
-    context.Clipboard = &Clipboard;
-    context.Ticks = &Ticks;
-    Form = std::make_unique<TMainForm>(context);
-    Form->show();
-    QApplication::processEvents();
-  }
-  // The notebook as saved: the first page active, most groups closed.
-  void Open() {
-    Form->PFormSettingsMRUClick(Sample().Notebook);
-    QApplication::processEvents();
-  }
-};
-
 // Find as the Find button runs it, until the window has painted the result.
 void BM_WindowFind(benchmark::State& state) {
   const bool caseSensitive = state.range(0) == 1;
   const bool present = state.range(1) == 1;
   Sample();
-  TWindow window;
+  TBenchWindow window;
   TSearchReplaceBar& bar = *window.Form->SearchReplaceBar();
   bar.ViewSearchBar();
   if (caseSensitive) bar.CaseSensitiveItem->trigger();
   bar.FindCombo->setEditText(present ? (caseSensitive ? Word : WordInCapitals) : Absent);
   for (auto _ : state) {
     state.PauseTiming();
-    window.Open();
+    window.Open(Sample().Notebook);
     state.ResumeTiming();
     bar.Find();
     QApplication::processEvents();

@@ -1,0 +1,46 @@
+// A shown main window for the widget benchmarks, with its own settings folder, declining every
+// question.
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "../../tests/support/TempFiles.h"
+#include "core/Services.h"
+#include "platform/Registry.h"
+#include "ui/AppMainForm.h"
+#include "ui/PageTree.h"
+#include "ui/PageTreeModel.h"
+
+struct TBenchWindow {
+  TTempDir Config;
+  TRegistry Registry{Config.Path("registry.reg")};
+  TFixedPrompts Prompts{TMsgResult::No};
+  TMemoryClipboard Clipboard;
+  TManualTicks Ticks;
+  std::unique_ptr<TMainForm> Form;
+
+  TBenchWindow() {
+    qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Config.Root().string()));
+    TMainFormContext context;
+    context.Registry = &Registry;
+    context.Prompts = &Prompts;
+    context.Clipboard = &Clipboard;
+    context.Ticks = &Ticks;
+    Form = std::make_unique<TMainForm>(context);
+    Form->show();
+    QApplication::processEvents();
+  }
+  // The open path of the recent-files menu, then whatever the event loop still owes the
+  // window (the tree's layout and paint) before it answers the user again.
+  void Open(const std::string& path) {
+    Form->PFormSettingsMRUClick(path);
+    QApplication::processEvents();
+  }
+  void New() {
+    Form->FileNew();
+    QApplication::processEvents();
+  }
+  int TreeItems() const { return Form->Tree()->PageTree->Model()->GroupCount(); }
+};
