@@ -105,6 +105,14 @@ TSearchReplaceBar::TSearchReplaceBar(TAppDocument& document, TEditorAdapter& edi
   OptionsBtn->setPopupMode(QToolButton::InstantPopup);
   addWidget(OptionsBtn);
 
+  // A floating bar has no frame of its own: it gets a close button while it floats.
+  CloseBtn = makeButton("CloseBtn", QString::fromUtf8("×"), QString::fromUtf8("Zavřít"));
+  connect(CloseBtn, &QToolButton::clicked, this, [this] { close(); });
+  FCloseBtnAction = addWidget(CloseBtn);
+  FCloseBtnAction->setVisible(false);
+  connect(this, &QToolBar::topLevelChanged, this,
+          [this](bool floating) { FCloseBtnAction->setVisible(floating); });
+
   auto* modes = new QActionGroup(this);
   modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   auto* modes2 = new QActionGroup(this);
@@ -137,7 +145,8 @@ QComboBox* TSearchReplaceBar::MakeCombo(const char* name, const QString& hint) {
   combo->setValidator(new TDocumentCharsValidator(combo));
   SetHint(combo, hint);
   SetHint(combo->lineEdit(), hint);
-  combo->lineEdit()->installEventFilter(this);
+  // Keys reach the box, which hands them to its line edit itself.
+  combo->installEventFilter(this);
   return combo;
 }
 
@@ -285,13 +294,20 @@ bool TSearchReplaceBar::FindReplaceComboKeyDown(int key, Qt::KeyboardModifiers m
 }
 
 bool TSearchReplaceBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FindCombo->lineEdit() || watched == ReplaceCombo->lineEdit()) {
+  if (watched == FindCombo || watched == ReplaceCombo) {
     auto* key = static_cast<QKeyEvent*>(event);
-    // Ctrl+F is the window's key elsewhere; in the boxes it finds.
-    if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_F &&
-        (key->modifiers() & Qt::ControlModifier)) {
-      event->accept();
-      return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+      // Ctrl+F is the window's key elsewhere; in the boxes it finds.
+      if (key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        return true;
+      }
+      // Undo is the document's, as the Edit menu says, here too: right after a replacement
+      // the focus is still in the box.
+      if (key->matches(QKeySequence::Undo)) {
+        event->ignore();
+        return true;
+      }
     }
     if (event->type() == QEvent::KeyPress && FindReplaceComboKeyDown(key->key(), key->modifiers()))
       return true;

@@ -37,6 +37,7 @@ class TSearchReplaceBar : public QToolBar {
   QToolButton* FindBtn = nullptr;
   QToolButton* ReplaceBtn = nullptr;
   QToolButton* OptionsBtn = nullptr;
+  QToolButton* CloseBtn = nullptr;  // shown while the bar floats
   QMenu* SearchReplaceOptionsPopup = nullptr;
   QAction *SearchUpItem = nullptr, *SearchDownItem = nullptr, *CaseSensitiveItem = nullptr,
           *WholeWordsOnlyItem = nullptr;
@@ -96,5 +97,6 @@ class TSearchReplaceBar : public QToolBar {
   TAppDocument& FDocument;
   TEditorAdapter& FEditor;
   bool FReplaceShown = false;
-  QAction *FComboSepAction = nullptr, *FReplaceComboAction = nullptr, *FReplaceBtnAction = nullptr;
+  QAction *FComboSepAction = nullptr, *FReplaceComboAction = nullptr, *FReplaceBtnAction = nullptr,
+          *FCloseBtnAction = nullptr;
 };

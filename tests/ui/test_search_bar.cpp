@@ -82,11 +82,12 @@ class SearchBarTest : public MainFormTest {
     Bar().FindCombo->lineEdit()->clear();
     // Typed one character at a time, Czech letters too.
     for (char32_t c : text.toUcs4())
-      QTest::sendKeyEvent(QTest::Click, Bar().FindCombo->lineEdit(), Qt::Key_unknown,
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
                           QString::fromUcs4(&c, 1), Qt::NoModifier);
   }
 
-  void Enter() { QTest::keyClick(Bar().FindCombo->lineEdit(), Qt::Key_Return); }
+  // Keys go where the desktop sends them: to the widget that has the focus.
+  void Enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
   std::vector<std::string> History(QComboBox* combo) {
     std::vector<std::string> items;
@@ -101,8 +102,14 @@ TEST_F(SearchBarTest, EnterStepsThroughTheMatchesAndOnIntoTheNextPage) {
   EXPECT_TRUE(Bar().InSearchMode());
   const char* expected[] = {"0,0 0+3 [abc abc abc] One", "0,0 4+3 [abc abc abc] One",
                             "0,0 8+3 [abc abc abc] One", "0,2 2+3 [x aBc] Two"};
+  // Enter and Ctrl+F in the box both find the next one.
+  bool enter = true;
   for (const char* seen : expected) {
-    Enter();
+    if (enter)
+      Enter();
+    else
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    enter = !enter;
     EXPECT_EQ(Seen(), seen);
   }
   EXPECT_EQ(Prompts.Beeps, 0);
@@ -150,14 +157,16 @@ TEST_F(SearchBarTest, ReplaceIsOneUndoStepAndLeavesTheCaretBehindTheNewText) {
   Bar().FindCombo->setEditText("abc");
   Enter();
   ASSERT_EQ(Seen(), "0,0 4+3 [one abc two] A");
-  Bar().ReplaceCombo->setEditText("xy");
+  Bar().ReplaceCombo->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), "xy");
   QTest::mouseClick(Bar().ReplaceBtn, Qt::LeftButton);
   EXPECT_EQ(Seen(), "0,0 6+0 [one xy two] A");
   EXPECT_EQ(Doc().ActivePageObject()->Text(), "one xy two");
   EXPECT_EQ(History(Bar().ReplaceCombo), std::vector<std::string>{"xy"});
   Form->Pane().IdleUpdate();
-  Form->PageText->setFocus();
-  QTest::keyClick(Form->PageText, Qt::Key_Z, Qt::ControlModifier);
+  // Ctrl+Z where the focus still is, in the replace box, undoes the replacement.
+  ASSERT_TRUE(Bar().ReplaceCombo->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Doc().ActivePageObject()->Text(), "one abc two");
   EXPECT_FALSE(Doc().CanUndo());
 }
@@ -170,7 +179,7 @@ TEST_F(SearchBarTest, CtrlRInTheFindBoxRedoesAndNeverReplaces) {
   TypeIntoFind("abc");
   Bar().ReplaceCombo->setEditText("zz");
   Form->Pane().IdleUpdate();
-  QTest::keyClick(Bar().FindCombo->lineEdit(), Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(Doc().ActivePageObject()->Text(), "Xabc");
   EXPECT_EQ(Bar().FindCombo->currentText().toStdString(), "abc");
 }
@@ -236,8 +245,12 @@ TEST_F(SearchBarTest, ModesAndTheirMarks) {
   QTest::keyClick(Form->PageText, Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(marks(), "xx-- shown");
 
-  // The bar's own close button clears every mark.
-  Bar().close();
+  // Pulled off the dock, the bar gets a close button, which clears every mark.
+  EXPECT_FALSE(Bar().CloseBtn->isVisible());
+  Q_EMIT Bar().topLevelChanged(true);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Bar().CloseBtn->isVisible());
+  QTest::mouseClick(Bar().CloseBtn, Qt::LeftButton);
   EXPECT_EQ(marks(), "---- hidden");
 }
 
