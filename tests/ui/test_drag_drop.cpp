@@ -301,6 +301,7 @@ TEST_P(ShortcutDropTest, AShortcutFileGivesItsAddress) {
   WriteBytes(shortcut, GetParam().Contents);
   auto data = Files({shortcut});
   EXPECT_TRUE(DragOver(Editor(), *data).Accepted);
+  Leave();
   EXPECT_TRUE(Drop(Editor(), *data).Accepted);
   EXPECT_EQ(ActivePage().Text(), GetParam().Inserted);
   EXPECT_EQ(Doc().Modified(), !GetParam().Inserted.empty());
@@ -382,7 +383,9 @@ TEST_F(DragDropTest, NothingIsInsertedWithoutAnActiveGroupOrForAnEmptyLink) {
   Doc().SetActive(-1, -1);
   ASSERT_FALSE(Form->PageText->isEnabled());
   auto link = Offer("UniformResourceLocator", Utf16("http://example.com/"));
-  Drop(Editor(), *link);
+  // A disabled editor takes no drops at all; the window does not take the link either.
+  EXPECT_FALSE(Drop(Editor(), *link).Accepted);
+  Form->InsertDroppedLink("http://example.com/");
   EXPECT_EQ(Doc().Groups().Items(0)->Text(), "");
   EXPECT_EQ(Doc().Groups().Items(0)->Pages().Items(0)->Text(), "");
   EXPECT_FALSE(Doc().Modified());
