@@ -52,24 +52,18 @@ class DesktopDropTest : public MainFormTest {
     source.readLine();
     QTest::qWait(300);
     const QPoint to = part->mapToGlobal(at);
-    QStringList steps{"mousemove",
-                      QString::number(from.x()),
-                      QString::number(from.y()),
-                      "sleep",
-                      "0.2",
-                      "mousedown",
-                      "1",
-                      "sleep",
-                      "0.3"};
-    for (int i = 1; i <= 10; ++i) {
-      const QPoint p = from + (to - from) * i / 10;
-      steps << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
-            << "0.05";
-    }
-    steps << "sleep"
-          << "0.3"
-          << "mouseup"
-          << "1";
+    QStringList steps;
+    auto moveTo = [&](QPoint p, const char* pause) {
+      steps << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << pause;
+    };
+    moveTo(from, "0.2");
+    steps += QStringList{"mousedown", "1", "sleep", "0.3"};
+    for (int i = 1; i <= 10; ++i) moveTo(from + (to - from) * i / 10, "0.05");
+    // A last small move over the target, and time for the window's answer to reach the other
+    // program, which drops only where the window said it would take the drag.
+    moveTo(to + QPoint(1, 0), "0.2");
+    moveTo(to, "0.5");
+    steps += QStringList{"mouseup", "1"};
     QProcess pointer;
     pointer.start("xdotool", steps);
     WaitFor([&] { return pointer.state() == QProcess::NotRunning; }, 20000);
