@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "AboutDlg.h"
+#include "DragDrop.h"
 #include "EditorAdapter.h"
 #include "EditorPane.h"
 #include "FileDialogs.h"
@@ -314,6 +315,9 @@ void TMainForm::FormCreate() {
   ShowActiveTitle();
   // 8. The start-up document; its failure is shown and the set-up goes on.
   OpenStartupDocument();
+  // 9, 11. Files dropped anywhere but on the editor open; the editor takes links.
+  new TFileDropTarget(this, PageText, [this](const std::string& path) { OpenDroppedFile(path); });
+  new TDropTarget(PageText, [this](const std::string& link) { InsertDroppedLink(link); });
   // 13.
   FixFormFont(this);
   // The entries are right before the event loop first idles.
@@ -541,6 +545,22 @@ void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
   if (PageText->isEnabled()) PageText->setFocus();
   FDocument->SetModified(false);
   FDocument->SetHasFile(true);
+}
+
+void TMainForm::OpenDroppedFile(const std::string& path) {
+  if (!AskSaveChanges(FDocument->DisplayName())) return;
+  Guarded([&] {
+    // A dropped file enters the recent files before it is read, also when reading then fails.
+    FDocument->SetFileName(path);
+    AddRecentFile(FDocument->FileName());
+    OpenFileSteps(path, false);
+    SetDialogFolders(path);
+  });
+}
+
+void TMainForm::InsertDroppedLink(const std::string& link) {
+  if (FDocument->ActiveGroup() < 0) return;
+  Guarded([&] { FDocument->InsertText(FEditor->SelStart(), FEditor->SelLength(), link); });
 }
 
 void TMainForm::SetDialogFolders(const std::string& path) {

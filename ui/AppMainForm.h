@@ -103,6 +103,10 @@ class TMainForm : public QMainWindow,
   void UpdateCaption();
   void AddRecentFile(const std::string& path);
   void ShowLongHint(const QString& hint);
+  // A file dropped on the window opens as the document; a link dropped on the editor is inserted
+  // at the caret as one step.
+  void OpenDroppedFile(const std::string& path);
+  void InsertDroppedLink(const std::string& link);
 
   // ---- Help commands ----
   void Manual();

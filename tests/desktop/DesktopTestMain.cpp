@@ -1,0 +1,16 @@
+// The desktop tests run on the X server they are given (xvfb-run gives one); without one the
+// application starts offscreen and every test skips.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+  QTemporaryDir config;
+  if (!config.isValid()) return 1;
+  qputenv("ZABO_CONFIG_HOME", config.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
