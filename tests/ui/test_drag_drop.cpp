@@ -12,6 +12,7 @@
 #include "MainFormFixture.h"
 #include "core/Cp1250.h"
 #include "ui/DragDrop.h"
+#include "ui/TopPanel.h"
 #include "ui/EditorAdapter.h"
 
 namespace {
