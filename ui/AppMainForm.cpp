@@ -229,9 +229,18 @@ void TMainForm::BindSettings() {
   });
   QRect screen = this->screen()->geometry();
   TRect current{x(), y(), width(), height()};
+  const TStoredPlacement& stored = store.StoredPlacement();
   TRestoredPlacement placed =
-      RestorePlacement(store.StoredPlacement(), screen.width(), screen.height(), current, false);
-  setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
+      RestorePlacement(stored, screen.width(), screen.height(), current, false);
+  if (stored.Left == -1 && stored.Top == -1 && stored.Width == -1 && stored.Height == -1) {
+    // Never placed: the window manager chooses where, at the size a desktop gives a main
+    // window (three quarters of the free screen).
+    QRect available = this->screen()->availableGeometry();
+    resize(available.width() * 3 / 4, available.height() * 3 / 4);
+  } else {
+    setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width,
+                placed.Bounds.Height);
+  }
   if (placed.State == TWindowState::Maximized) setWindowState(Qt::WindowMaximized);
   if (placed.State == TWindowState::Minimized) setWindowState(Qt::WindowMinimized);
   store.OnRecentMenuChanged = [this] { RebuildRecentMenu(); };
@@ -587,11 +596,7 @@ void TMainForm::FileQuit() {
 }
 
 void TMainForm::UpdateCaption() {
-  QString title = QString::fromStdString(FDocument->DisplayName()) + " - " + AppName;
-  // The application's name first: the desktop appends it to a window title that differs from
-  // it, and would otherwise show the previous title after the new one.
-  QGuiApplication::setApplicationDisplayName(title);
-  setWindowTitle(title);
+  setWindowTitle(QString::fromStdString(FDocument->DisplayName()) + " - " + AppName);
 }
 
 void TMainForm::AddRecentFile(const std::string& path) {

@@ -198,8 +198,6 @@ TEST_F(MainFormTest, YesOnANeverSavedDocumentThenCancellingTheDialogKeepsTheChan
 TEST_F(MainFormTest, SaveAsBindsTheFileAddsTheDefaultExtensionAndSaveThenWritesInPlace) {
   Create();
   EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(),
-            QString::fromStdString(Untitled + " - Zabo"));
   Dialogs.SaveAnswers.push_back(Dir.Path("notes"));
   Form->FileSave();
   std::string path = Dir.Path("notes.zbd");
@@ -263,26 +261,18 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, DialogFolderTest,
                                            TFolderCase{"Recent", TFolderCase::Recent, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// The desktop appends the application's name to a window title that differs from it; the new
-// title and the application's name must change together, never leaving the old title behind.
-TEST_F(MainFormTest, TheApplicationNameAlreadyMatchesEachNewWindowTitle) {
-  struct TTitleWatch : QObject {
-    std::vector<std::pair<QString, QString>> Seen;  // window title, application name
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::WindowTitleChange)
-        Seen.emplace_back(static_cast<QWidget*>(watched)->windowTitle(),
-                          QGuiApplication::applicationDisplayName());
-      return false;
-    }
-  } watch;
+// The document's name goes to the main window's own title only: a name set for the whole
+// application would be appended by the desktop to every other window's title.
+TEST_F(MainFormTest, TheTitleNamesTheDocumentAndTheApplicationNameStays) {
+  QString application = QGuiApplication::applicationDisplayName();
   std::string file = WriteDocument("ideas.zbd", {"G"});
   Create();
-  Form->installEventFilter(&watch);
   Form->PFormSettingsMRUClick(file);
+  EXPECT_EQ(Form->windowTitle(), "ideas - Zabo");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), application);
   Form->FileNew();
-  ASSERT_EQ(watch.Seen.size(), 2u);
-  for (const auto& [title, application] : watch.Seen) EXPECT_EQ(application, title);
-  EXPECT_EQ(watch.Seen[0].first, "ideas - Zabo");
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("(beze jména) - Zabo"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), application);
 }
 
 TEST_F(MainFormTest, OpenProposesTheCurrentNameInTheRememberedFolder) {
