@@ -62,6 +62,13 @@ Qt::KeyboardModifiers Modifiers(const QKeyEvent* e) {
   return e->modifiers() & ~Qt::KeypadModifier;
 }
 
+// Ctrl(+Shift)+PageUp/PageDown step through and move the tree's items from anywhere in the
+// window; a control that kept them would hide those commands while the user types.
+bool IsTreeStepKey(const QKeyEvent* e) {
+  return (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) &&
+         (Modifiers(e) & Qt::ControlModifier);
+}
+
 // Ctrl with a letter produces a control character, not text; Alt with a key is a menu key or
 // a shortcut (Alt+1), never text; AltGr (Ctrl+Alt) does produce text.
 bool ProducesText(const QKeyEvent* e) {
@@ -94,8 +101,9 @@ bool TPageTextEdit::event(QEvent* e) {
     auto* key = static_cast<QKeyEvent*>(e);
     Qt::KeyboardModifiers m = Modifiers(key);
     bool noAlt = !(m & (Qt::AltModifier | Qt::MetaModifier));
-    bool ours =
-        ((IsNavigationKey(key->key()) || IsEditingKey(key->key())) && noAlt) || ProducesText(key);
+    bool ours = (((IsNavigationKey(key->key()) || IsEditingKey(key->key())) && noAlt &&
+                  !IsTreeStepKey(key)) ||
+                 ProducesText(key));
     key->setAccepted(ours);
     return true;
   }
@@ -133,6 +141,8 @@ void TPageTextEdit::keyPressEvent(QKeyEvent* e) {
       }
       break;
     default:
+      // Reaching here, the tree's command is disabled: the key does nothing.
+      if (IsTreeStepKey(e)) return;
       if (IsNavigationKey(e->key())) {
         if (noAlt) return QPlainTextEdit::keyPressEvent(e);
       } else if (ProducesText(e)) {
