@@ -287,7 +287,7 @@ void TMainForm::FormCreate() {
   OptionsItem->setEnabled(false);
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
-  ManualItem = AddCommand(HelpMenu, "&Manuál", "Maunál|Zobrazí manuál Zabou.", Qt::Key_F1);
+  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál Zabou.", Qt::Key_F1);
   WWWItem =
       AddCommand(HelpMenu, "&WWW stránky Zabou",
                  "&WWW stránky Zabou|Zobrazí stránky programu Zabo v internetovém prohlížeči.");

@@ -296,11 +296,11 @@ QAction* TPageTree::AddCommand(QMenu* menu, const QString& caption, const QStrin
 
 QMenu* TPageTree::AddTagMenu(int which, const QString& caption, QMenu* parent) {
   static const char* const captions[TagCount] = {"&Žlutá", "&Červená", "&Zelená",
-                                                 "&Modrá", "&Fialová", "&Tyrkisová"};
+                                                 "&Modrá", "&Fialová", "&Tyrkysová"};
   static const char* const hints[TagCount] = {
       "Žlutá|Změní barvu skupiny na žlutou.",     "Červená|Změní barvu skupiny na červenou.",
       "Zelená|Změní barvu skupiny na zelenou.",   "Modrá|Změní barvu skupiny na modrou.",
-      "Fialová|Změní barvu skupiny na fialovou.", "Tyrkisová|Změní barvu skupiny na tyrkisovou."};
+      "Fialová|Změní barvu skupiny na fialovou.", "Tyrkysová|Změní barvu skupiny na tyrkysovou."};
   auto* menu = parent ? parent->addMenu(caption) : new QMenu(caption);
   auto* group = new QActionGroup(menu);
   group->setExclusive(true);

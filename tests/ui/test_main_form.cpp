@@ -355,7 +355,7 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
       {Form->QuitItem, "Ctrl+Q", "Konec", "Ukončí aplikaci."},
       {Form->UndoItem, "Ctrl+Z", "Zpět", "Obnoví stav před poslední akcí."},
       {Form->RedoItem, "Ctrl+R", "Znovu", "Znovu provede akci vrácenou zpět."},
-      {Form->ManualItem, "F1", "Maunál", "Zobrazí manuál Zabou."},
+      {Form->ManualItem, "F1", "Manuál", "Zobrazí manuál Zabou."},
       {Form->AboutItem, "", "Info", "Zobrazí informace o aplikaci."},
       {Tree().NewGroupItem, "F7", "Nová skupina", "Vytvoří novou skupinu."},
       {Tree().NewPageItem, "Shift+F4", "Nová stránka", "Vytvoří novou stránku."},
@@ -366,7 +366,9 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
       {Tree().MoveUpItem, "Ctrl+Shift+PgUp", "Posunout nahoru", "Posune vybranou položku nahoru."},
       {Tree().MoveDownItem, "Ctrl+Shift+PgDown", "Posunout dolů", "Posune vybranou položku dolů."},
       {Tree().DeleteItem4, "", "Smazat", "Smaže vybranou položku."},
+      {Tree().TagEntries[0][5], "", "Tyrkysová", "Změní barvu skupiny na tyrkysovou."},
   };
+  EXPECT_EQ(Tree().TagEntries[0][5]->text(), QStringLiteral("&Tyrkysová"));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Tip);
     EXPECT_EQ(row.Action->shortcut().toString().toStdString(), row.Shortcut);

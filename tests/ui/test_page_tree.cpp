@@ -826,7 +826,7 @@ TEST_F(PageTreeTest, HintsOfPopupMenusReachTheStatusBar) {
       {Tree().PageTreePopup, Tree().RenameItem2, "Přejmenuje vybranou položku."},
       {Tree().PageTreePopup, Tree().CutItem3, "Přesune vybranou položku do schránky."},
       {Tree().TagItem2, Tree().TagEntries[1][1], "Změní barvu skupiny na červenou."},
-      {Tree().TagPopup, Tree().TagEntries[2][5], "Změní barvu skupiny na tyrkisovou."},
+      {Tree().TagPopup, Tree().TagEntries[2][5], "Změní barvu skupiny na tyrkysovou."},
       {pane.PageTextPopup, pane.SelectAllItem2, pane.SelectAllItem2->statusTip().toStdString()},
   };
   for (const auto& c : cases) {
