@@ -22,12 +22,15 @@
 #include "AboutDlg.h"
 #include "EditorAdapter.h"
 #include "EditorPane.h"
+#include "ElidedLabel.h"
 #include "FileDialogs.h"
 #include "FontSettings.h"
 #include "PageTree.h"
 #include "Tahoma.h"
 #include "TrayLink.h"
+#include "core/SysErrors.h"
 #include "platform/QtServices.h"
+#include "platform/QtText.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -123,7 +126,7 @@ void TMainForm::CreateControls() {
   TopPanel->setPalette(black);
   auto* titleLayout = new QHBoxLayout(TopPanel);
   titleLayout->setContentsMargins(6, 0, 6, 0);
-  PageTitle = new QLabel(TopPanel);
+  PageTitle = new TElidedLabel(TopPanel);
   PageTitle->setObjectName("PageTitle");
   PageTitle->setFont(QFont("Tahoma", 14));
   QPalette white = PageTitle->palette();
@@ -147,7 +150,8 @@ void TMainForm::CreateControls() {
     if (i == 1) {
       panel = ModifiedPanel = new TModifiedPanel(this);
     } else {
-      StatusPanels[i] = new QLabel(this);
+      // Only the last panel's width follows the window; it shows long texts cut short.
+      StatusPanels[i] = i == 3 ? new TElidedLabel(this) : new QLabel(this);
       StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       if (i < 3) StatusPanels[i]->setAlignment(Qt::AlignCenter);
       panel = StatusPanels[i];
@@ -326,6 +330,10 @@ void TMainForm::CreateEditorPane() {
   FPane->TreeControl = FTree->PageTree;
   FPane->ShowError = [this](const std::exception& error) { ShowError(error); };
   FPane->PlayNameAnimation = [this] { PlayNameAnimation(); };
+  SetLostCharacterNotice([this] {
+    FPane->ShowStatusMessage(
+        QStringLiteral("Některé znaky nelze v dokumentu uložit, byly nahrazeny otazníkem."));
+  });
   FPane->UndoItem = UndoItem;
   FPane->RedoItem = RedoItem;
   FPane->SaveItem = SaveItem;
@@ -363,6 +371,7 @@ TMainForm::~TMainForm() {
     // The settings file could not be written; the program is ending and nothing can be asked.
   }
   // The pane refers to the document and the adapter; it and its hooks go before the adapter.
+  SetLostCharacterNotice(nullptr);
   delete FPane;
   FPane = nullptr;
   PageText->OnKeyDown = nullptr;
@@ -485,8 +494,11 @@ void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
     FDocument->LoadDocument();
   } catch (...) {
     // What was read so far is not that file: a later Save must ask for a name instead of
-    // writing the fragment over it.
+    // writing the fragment over it. A fragment is worth asking about before it goes; nothing
+    // at all is not.
     FDocument->SetHasFile(false);
+    UpdateCaption();
+    FDocument->SetModified(FDocument->Groups().Count() > 0);
     throw;
   }
   if (addRecent) AddRecentFile(FDocument->FileName());
@@ -533,7 +545,9 @@ void TMainForm::FileOpen() {
   TFileDialogRequest request;
   request.InitialDir =
       QString::fromStdString(SettingToString(FSettings->PropertyValue("OpenDlg.InitialDir")));
-  request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
+  // A document without a file has only a placeholder name, which no file to open bears.
+  if (FDocument->HasFile())
+    request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
   request.FilterIndex = SettingToInt(FSettings->PropertyValue("OpenDlg.FilterIndex"));
   std::optional<TFileDialogChoice> choice = FContext.FileDialogs->OpenFile(request);
   if (!choice) return;
@@ -621,20 +635,25 @@ void TMainForm::RebuildRecentMenu() {
 // ---------------------------------------------------------------------------------------------
 // Help commands
 
+void TMainForm::OpenAddress(const std::string& address, bool isFile) {
+  Guarded([&] {
+    bool opened = isFile ? FContext.Shell->OpenFile(address) : FContext.Shell->OpenUrl(address);
+    if (!opened) throw Exception(CannotOpenMessage(address));
+  });
+}
+
 void TMainForm::Manual() {
-  FContext.Shell->OpenFile(
-      (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+  OpenAddress((QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString(), true);
 }
 
 void TMainForm::HelpWWW() {
-  FContext.Shell->OpenUrl(std::string("http://") + ZABO_WEB_HOST + WebPath);
+  OpenAddress(std::string("http://") + ZABO_WEB_HOST + WebPath, false);
 }
 
 void TMainForm::HelpAbout() {
   TAboutInfo info{AppName, AppVersion, Copyright, WebAddress(), EmailAddress(), QString()};
-  IShell* shell = FContext.Shell;
   ShowAboutBox(this, info,
-               [shell](const QUrl& url) { shell->OpenUrl(url.toString().toStdString()); });
+               [this](const QUrl& url) { OpenAddress(url.toString().toStdString(), false); });
 }
 
 bool TMainForm::AlwaysOnTop() const {

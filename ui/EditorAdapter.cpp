@@ -91,6 +91,13 @@ TPageTextEdit::TPageTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   // The model keeps the history; the control's own would undo behind its back.
   setUndoRedoEnabled(false);
   setTabChangesFocus(false);
+  SetWordWrap(true);
+}
+
+void TPageTextEdit::SetWordWrap(bool wrap) {
+  setLineWrapMode(wrap ? WidgetWidth : NoWrap);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
 bool TPageTextEdit::event(QEvent* e) {
@@ -227,8 +234,8 @@ void TPageTextEdit::TypeText(const QString& text) {
     } else if (c == u'\t') {
       TypeByte('\t');
     } else if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+      TypeByte(ToModelChar(QChar::surrogateToUcs4(c, text.at(i + 1).unicode())));
       ++i;
-      TypeByte('?');
     } else if (QChar::category(c) != QChar::Other_Control) {
       TypeByte(ToModelChar(c));
     }
