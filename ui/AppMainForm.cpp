@@ -242,8 +242,7 @@ void TMainForm::BindSettings() {
     QRect available = this->screen()->availableGeometry();
     resize(available.width() * 3 / 4, available.height() * 3 / 4);
   } else {
-    setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width,
-                placed.Bounds.Height);
+    setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
   }
   if (placed.State == TWindowState::Maximized) setWindowState(Qt::WindowMaximized);
   if (placed.State == TWindowState::Minimized) setWindowState(Qt::WindowMinimized);

@@ -2,8 +2,8 @@
 // and open, and a page; one full-colour set and one limited to the 16 standard colours.
 #pragma once
 
-#include <QCursor>
 #include <QByteArray>
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QList>

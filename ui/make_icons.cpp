@@ -28,8 +28,9 @@ int main(int argc, char* argv[]) {
   bool ok = WritePng(folder + "/zabo.png", 48) && WriteFile(folder + "/zabo.svg", AppIconSvg()) &&
             WriteFile(folder + "/icons/hicolor/scalable/apps/zabo.svg", AppIconSvg());
   for (int size : AppIconSizes)
-    ok = ok && WritePng(QStringLiteral("%1/icons/hicolor/%2x%2/apps/zabo.png").arg(folder).arg(size),
-                        size);
+    ok =
+        ok && WritePng(QStringLiteral("%1/icons/hicolor/%2x%2/apps/zabo.png").arg(folder).arg(size),
+                       size);
   if (!ok) std::fprintf(stderr, "cannot write the icon files into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

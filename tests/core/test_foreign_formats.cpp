@@ -144,15 +144,14 @@ TEST_F(ForeignFormats, TextFileInUtf8IsReadIntoTheDocumentsCodePage) {
   };
   const Case cases[] = {
       {"UTF-8 with accents; the underline counts characters",
-       "Pozn\xC3\xA1mky\r\n========\r\n\xC4\x8D" "ervenec\r\n", "Pozn\xE1mky",
-       "\xE8" "ervenec\r\n"},
+       "Pozn\xC3\xA1mky\r\n========\r\n\xC4\215ervenec\r\n", "Pozn\xE1mky", "\350ervenec\r\n"},
       {"a byte-order mark before plain ASCII", "\xEF\xBB\xBFG\r\n=\r\ntext\r\n", "G", "text\r\n"},
-      {"a character the code page lacks becomes a question mark",
-       "G\r\n=\r\na \xE2\x86\x92 b\r\n", "G", "a ? b\r\n"},
-      {"code page 1250 with accents stays",
-       "Pozn\xE1mky\r\n========\r\n\xE8" "ervenec\r\n", "Pozn\xE1mky", "\xE8" "ervenec\r\n"},
-      {"code page 1250 that happens to look like a UTF-8 start stays",
-       "G\r\n=\r\n\xC3 \xA1\r\n", "G", "\xC3 \xA1\r\n"},
+      {"a character the code page lacks becomes a question mark", "G\r\n=\r\na \xE2\x86\x92 b\r\n",
+       "G", "a ? b\r\n"},
+      {"code page 1250 with accents stays", "Pozn\xE1mky\r\n========\r\n\350ervenec\r\n",
+       "Pozn\xE1mky", "\350ervenec\r\n"},
+      {"code page 1250 that happens to look like a UTF-8 start stays", "G\r\n=\r\n\xC3 \xA1\r\n",
+       "G", "\xC3 \xA1\r\n"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Load("cizi.txt", c.bytes), "") << c.what;
@@ -165,7 +164,7 @@ TEST_F(ForeignFormats, TextFileInUtf8IsReadIntoTheDocumentsCodePage) {
 TEST(Utf8, WellFormedOnly) {
   EXPECT_TRUE(IsValidUtf8(""));
   EXPECT_TRUE(IsValidUtf8("a\xC3\xA1\xE2\x86\x92\xF0\x9F\x98\x80\xEF\xBF\xBD"));
-  for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE1" "a"})
+  for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\341a"})
     EXPECT_FALSE(IsValidUtf8(bad)) << bad;
 }
 

@@ -58,7 +58,8 @@ void WaitUntilPlaced(QWidget& window) {
 // The window manager reads a new title when the X server has it.
 QString XWindowNameOnceItIs(const QWidget* window, const QString& expected) {
   QString name;
-  QTest::qWaitFor([&] { return (name = XWindowName(window)) == expected; }, 5000);
+  // A timeout shows as the title the comparison then reports.
+  (void)QTest::qWaitFor([&] { return (name = XWindowName(window)) == expected; }, 5000);
   return name;
 }
 
@@ -106,9 +107,9 @@ TEST_F(WindowManagerTest, FirstStartLeavesPlacementToTheWindowManagerAndStoredBo
   Registry->WriteValue(key, "Width", TRegValue::DWord(600));
   Registry->WriteValue(key, "Height", TRegValue::DWord(450));
   QRect screen = QGuiApplication::primaryScreen()->geometry();
-  Registry->WriteValue(key, "ScreenRes",
-                       TRegValue::String(std::to_string(screen.width()) + "x" +
-                                         std::to_string(screen.height())));
+  Registry->WriteValue(
+      key, "ScreenRes",
+      TRegValue::String(std::to_string(screen.width()) + "x" + std::to_string(screen.height())));
   Registry->Flush();
   Create();
   Form->show();

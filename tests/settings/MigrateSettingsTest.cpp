@@ -135,9 +135,9 @@ TEST_F(ShortcutTest, EntriesStartTheProgramInItsFolder) {
     SCOPED_TRACE(file);
     std::string entry = ReadBytes(file);
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-    for (std::string line : {"Type=Application", "Name=Zabo",
-                             "Comment=Poznámkový blok: skupiny stránek s texty",
-                             "Categories=Office;", "Icon=zabo"})
+    for (std::string line :
+         {"Type=Application", "Name=Zabo", "Comment=Poznámkový blok: skupiny stránek s texty",
+          "Categories=Office;", "Icon=zabo"})
       EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(entry.find("\nExec=\"" + Target.ProgramPath + "\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nPath=" + Dir.Path("opt/zabo") + "\n"), std::string::npos) << entry;

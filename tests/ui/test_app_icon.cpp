@@ -19,7 +19,8 @@ TEST(AppIcon, FilesBesideTheProgramAreTheWindowsIconAndTheShortcutsUseThem) {
     QImage themed(QStringLiteral("%1/icons/hicolor/%2x%2/apps/zabo.png").arg(folder).arg(size));
     EXPECT_EQ(themed.size(), QSize(size, size)) << size;
   }
-  for (const QString& path : {folder + "/zabo.svg", folder + "/icons/hicolor/scalable/apps/zabo.svg"}) {
+  for (const QString& path :
+       {folder + "/zabo.svg", folder + "/icons/hicolor/scalable/apps/zabo.svg"}) {
     QFile svg(path);
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << path.toStdString();
     QByteArray bytes = svg.readAll();
@@ -31,5 +32,6 @@ TEST(AppIcon, FilesBesideTheProgramAreTheWindowsIconAndTheShortcutsUseThem) {
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(shapes, 7);  // the folder, the sheet, its four lines, the folder's front
   }
-  EXPECT_EQ(ProgramTarget((folder + "/zabo").toStdString()).Icon, (folder + "/zabo.png").toStdString());
+  EXPECT_EQ(ProgramTarget((folder + "/zabo").toStdString()).Icon,
+            (folder + "/zabo.png").toStdString());
 }

@@ -564,8 +564,7 @@ TEST_F(MainFormTest, ACharacterTheDocumentCannotHoldIsReplacedAndReported) {
          Form->Pane().EditPaste();
        },
        "a?b", true},
-      {"typed, all held", [&] { Type(QStringLiteral("a\u00e1b")); },
-       "a\xe1" "b", false},
+      {"typed, all held", [&] { Type(QStringLiteral("a\u00e1b")); }, "a\341b", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
