@@ -1,5 +1,5 @@
-// The main window on a real X server with a window manager: the titles the desktop shows and
-// where the window first appears.
+// The main window on a real X server with a window manager: the titles the desktop shows, where
+// the window first appears, and keys as the X server delivers them.
 #include <QDialog>
 #include <QProcess>
 #include <QScreen>
@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "MainFormFixture.h"
+#include "ui/EditorAdapter.h"
+#include "ui/EditorPane.h"
 
 namespace {
 
@@ -63,6 +65,14 @@ QString XWindowNameOnceItIs(const QWidget* window, const QString& expected) {
   return name;
 }
 
+// Keys pressed on the X server's keyboard, as a user presses them; false without xdotool.
+bool PressKeys(const QStringList& keys) {
+  QProcess xdotool;
+  xdotool.start("xdotool", QStringList{"key", "--clearmodifiers"} + keys);
+  return xdotool.waitForFinished() && xdotool.exitStatus() == QProcess::NormalExit &&
+         xdotool.exitCode() == 0;
+}
+
 }  // namespace
 
 class WindowManagerTest : public MainFormTest {};
@@ -115,4 +125,33 @@ TEST_F(WindowManagerTest, FirstStartLeavesPlacementToTheWindowManagerAndStoredBo
   Form->show();
   WaitUntilPlaced(*Form);
   EXPECT_EQ(Form->geometry(), QRect(150, 100, 600, 450));
+}
+
+// The Tree menu's keys reach their commands while the user types in the editor, and a key whose
+// command is disabled does nothing there.
+TEST_F(WindowManagerTest, TreeKeysWorkWhileTypingInTheEditor) {
+  Create();
+  Form->show();
+  WaitUntilPlaced(*Form);
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->PageText->setFocus();
+  if (!PressKeys({"x"})) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Doc().ActivePageObject()->Text() == "x"; }, 5000));
+
+  ASSERT_TRUE(PressKeys({"ctrl+Next"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Doc().ActivePage() == 1; }, 5000));
+  ASSERT_TRUE(PressKeys({"ctrl+shift+Prior"}));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return PageNames(0) == "Strana 2,Strana 1,Strana 3,Strana 4"; }, 5000));
+  EXPECT_EQ(Doc().ActivePage(), 0);
+  EXPECT_TRUE(Form->PageText->hasFocus());
+  // First page: "previous" is disabled, and the editor's caret stays where it is.
+  Doc().ActivePageObject()->SetText("a\r\nb");
+  Form->Editor().SetSelection(4, 0);
+  Form->Pane().PushEditorSelection();
+  ASSERT_TRUE(PressKeys({"ctrl+Prior", "y"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Doc().ActivePageObject()->Text() != "a\r\nb"; }, 5000));
+  EXPECT_EQ(Doc().ActivePageObject()->Text(), "a\r\nby");
+  EXPECT_EQ(Doc().ActivePage(), 0);
 }
