@@ -25,6 +25,7 @@
 #include "DragDrop.h"
 #include "EditorAdapter.h"
 #include "EditorPane.h"
+#include "ElidedLabel.h"
 #include "FileDialogs.h"
 #include "FontSettings.h"
 #include "PageTree.h"
@@ -36,7 +37,9 @@
 #include "TrayLink.h"
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
+#include "core/SysErrors.h"
 #include "platform/QtServices.h"
+#include "platform/QtText.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -141,7 +144,8 @@ void TMainForm::CreateControls() {
     if (i == 1) {
       panel = ModifiedPanel = new TModifiedPanel(this);
     } else {
-      StatusPanels[i] = new QLabel(this);
+      // Only the last panel's width follows the window; it shows long texts cut short.
+      StatusPanels[i] = i == 3 ? new TElidedLabel(this) : new QLabel(this);
       StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       if (i < 3) StatusPanels[i]->setAlignment(Qt::AlignCenter);
       panel = StatusPanels[i];
@@ -228,9 +232,17 @@ void TMainForm::BindSettings() {
   });
   QRect screen = this->screen()->geometry();
   TRect current{x(), y(), width(), height()};
+  const TStoredPlacement& stored = store.StoredPlacement();
   TRestoredPlacement placed =
-      RestorePlacement(store.StoredPlacement(), screen.width(), screen.height(), current, false);
-  setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
+      RestorePlacement(stored, screen.width(), screen.height(), current, false);
+  if (stored.Left == -1 && stored.Top == -1 && stored.Width == -1 && stored.Height == -1) {
+    // Never placed: the window manager chooses where, at the size a desktop gives a main
+    // window (three quarters of the free screen).
+    QRect available = this->screen()->availableGeometry();
+    resize(available.width() * 3 / 4, available.height() * 3 / 4);
+  } else {
+    setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
+  }
   if (placed.State == TWindowState::Maximized) setWindowState(Qt::WindowMaximized);
   if (placed.State == TWindowState::Minimized) setWindowState(Qt::WindowMinimized);
   store.OnRecentMenuChanged = [this] { RebuildRecentMenu(); };
@@ -278,7 +290,7 @@ void TMainForm::FormCreate() {
   OptionsItem->setEnabled(false);
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
-  ManualItem = AddCommand(HelpMenu, "&Manuál", "Maunál|Zobrazí manuál Zabou.", Qt::Key_F1);
+  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál Zabou.", Qt::Key_F1);
   WWWItem =
       AddCommand(HelpMenu, "&WWW stránky Zabou",
                  "&WWW stránky Zabou|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
@@ -322,6 +334,10 @@ void TMainForm::CreateEditorPane() {
   FPane->TreeControl = FTree->PageTree;
   FPane->ShowError = [this](const std::exception& error) { ShowError(error); };
   FPane->PlayNameAnimation = [this] { PlayNameAnimation(); };
+  SetLostCharacterNotice([this] {
+    FPane->ShowStatusMessage(
+        QStringLiteral("Některé znaky nelze v dokumentu uložit, byly nahrazeny otazníkem."));
+  });
   FPane->UndoItem = UndoItem;
   FPane->RedoItem = RedoItem;
   FPane->SaveItem = SaveItem;
@@ -496,6 +512,7 @@ TMainForm::~TMainForm() {
     // The settings file could not be written; the program is ending and nothing can be asked.
   }
   // The pane refers to the document and the adapter; it and its hooks go before the adapter.
+  SetLostCharacterNotice(nullptr);
   delete FPane;
   FPane = nullptr;
   PageText->OnKeyDown = nullptr;
@@ -621,8 +638,11 @@ void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
     FDocument->LoadDocument();
   } catch (...) {
     // What was read so far is not that file: a later Save must ask for a name instead of
-    // writing the fragment over it.
+    // writing the fragment over it. A fragment is worth asking about before it goes; nothing
+    // at all is not.
     FDocument->SetHasFile(false);
+    UpdateCaption();
+    FDocument->SetModified(FDocument->Groups().Count() > 0);
     throw;
   }
   if (addRecent) AddRecentFile(FDocument->FileName());
@@ -685,7 +705,9 @@ void TMainForm::FileOpen() {
   TFileDialogRequest request;
   request.InitialDir =
       QString::fromStdString(SettingToString(FSettings->PropertyValue("OpenDlg.InitialDir")));
-  request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
+  // A document without a file has only a placeholder name, which no file to open bears.
+  if (FDocument->HasFile())
+    request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
   request.FilterIndex = SettingToInt(FSettings->PropertyValue("OpenDlg.FilterIndex"));
   std::optional<TFileDialogChoice> choice = FContext.FileDialogs->OpenFile(request);
   if (!choice) return;
@@ -748,11 +770,7 @@ void TMainForm::FileQuit() {
 }
 
 void TMainForm::UpdateCaption() {
-  QString title = QString::fromStdString(FDocument->DisplayName()) + " - " + AppName;
-  // The application's name first: the desktop appends it to a window title that differs from
-  // it, and would otherwise show the previous title after the new one.
-  QGuiApplication::setApplicationDisplayName(title);
-  setWindowTitle(title);
+  setWindowTitle(QString::fromStdString(FDocument->DisplayName()) + " - " + AppName);
 }
 
 void TMainForm::AddRecentFile(const std::string& path) {
@@ -777,20 +795,25 @@ void TMainForm::RebuildRecentMenu() {
 // ---------------------------------------------------------------------------------------------
 // Help commands
 
+void TMainForm::OpenAddress(const std::string& address, bool isFile) {
+  Guarded([&] {
+    bool opened = isFile ? FContext.Shell->OpenFile(address) : FContext.Shell->OpenUrl(address);
+    if (!opened) throw Exception(CannotOpenMessage(address));
+  });
+}
+
 void TMainForm::Manual() {
-  FContext.Shell->OpenFile(
-      (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+  OpenAddress((QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString(), true);
 }
 
 void TMainForm::HelpWWW() {
-  FContext.Shell->OpenUrl(std::string("http://") + ZABO_WEB_HOST + WebPath);
+  OpenAddress(std::string("http://") + ZABO_WEB_HOST + WebPath, false);
 }
 
 void TMainForm::HelpAbout() {
   TAboutInfo info{AppName, AppVersion, Copyright, WebAddress(), EmailAddress(), QString()};
-  IShell* shell = FContext.Shell;
   ShowAboutBox(this, info,
-               [shell](const QUrl& url) { shell->OpenUrl(url.toString().toStdString()); });
+               [this](const QUrl& url) { OpenAddress(url.toString().toStdString(), false); });
 }
 
 bool TMainForm::AlwaysOnTop() const {

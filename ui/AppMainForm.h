@@ -189,6 +189,8 @@ class TMainForm : public QMainWindow,
   bool SaveSteps();
   bool SaveAsSteps();
   void SetDialogFolders(const std::string& path);
+  // Hands an address to the desktop; its refusal is shown, not swallowed.
+  void OpenAddress(const std::string& address, bool isFile);
   // Hints of a menu that pops up by itself (and of its submenus) go to the status bar too.
   void ForwardHints(QObject* hintTarget);
   void RebuildRecentMenu();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ElidedLabel.h"
 #include "FontSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -122,9 +123,8 @@ TTopPanel::TTopPanel(SettingsStore& settings, QWidget* parent)
   TopPaintBox = new TPaintBox(this);
   TopPaintBox->setObjectName("TopPaintBox");
 
-  PageTitle = new QLabel(this);
+  PageTitle = new TElidedLabel(this);
   PageTitle->setObjectName("PageTitle");
-  PageTitle->setTextFormat(Qt::PlainText);
   QFont titleFont("Tahoma");
   titleFont.setPixelSize(19);
   PageTitle->setFont(titleFont);
@@ -245,12 +245,13 @@ void TTopPanel::SetTitle(const QString& title) {
   ShowTitle();
 }
 
+// The title runs up to the logo and no further; the label cuts what does not fit.
 void TTopPanel::ShowTitle() {
   const int right = LogoPanel->isHidden() ? width() : LogoPanel->x() - LogoGap;
-  const int room = std::max(0, right - TitleLeft);
-  PageTitle->setText(PageTitle->fontMetrics().elidedText(FTitle, Qt::ElideRight, room));
-  PageTitle->setToolTip(PageTitle->text() == FTitle ? QString() : FTitle);
-  PageTitle->resize(std::min(PageTitle->sizeHint().width(), room), height() - TitleTop);
+  PageTitle->setText(FTitle);
+  PageTitle->setGeometry(TitleLeft, TitleTop, std::max(0, right - TitleLeft),
+                         height() - TitleTop - frameWidth());
+  PageTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TTopPanel::LogoMouseUp(Qt::MouseButton button, const QPoint& globalPos) {

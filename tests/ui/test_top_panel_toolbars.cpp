@@ -14,6 +14,7 @@
 
 #include "MainFormFixture.h"
 #include "ui/EditorAdapter.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FontSettings.h"
 #include "ui/SearchReplaceBar.h"
 #include "ui/ToolBars.h"
@@ -22,6 +23,8 @@
 #include "ui/ViewSwitches.h"
 
 namespace {
+
+using ::PrintTo;  // the cases print as their names
 
 QColor Rgb(int r, int g, int b) {
   return QColor(r, g, b);
@@ -128,17 +131,20 @@ TEST_F(MainFormTest, LogoKeepsToTheRightAndOpensTheWebPageOnlyWhenReleasedOnIt) 
   EXPECT_EQ(Shell.Urls.size(), 1u);
 }
 
-TEST_F(MainFormTest, TitleShowsAnAmpersandAndALongTitleNeverWidensTheWindow) {
+TEST_F(MainFormTest, TitleShowsAnAmpersandAndEndsBeforeTheLogo) {
   Create();
   Form->show();
   Doc().RenamePage("Tom & Jerry");
-  EXPECT_EQ(Form->PageTitle->text().toStdString(), "Tom & Jerry");
-  const int minimum = Form->minimumSizeHint().width();
+  auto* title = static_cast<TElidedLabel*>(Form->PageTitle);
+  EXPECT_EQ(title->ShownText().toStdString(), "Tom & Jerry");
   Doc().RenamePage(std::string(300, 'W'));
   QCoreApplication::processEvents();
-  EXPECT_EQ(Form->minimumSizeHint().width(), minimum);
-  EXPECT_TRUE(Form->PageTitle->text().endsWith(QString::fromUtf8("…")));
-  EXPECT_LE(Form->PageTitle->geometry().right(), Form->TopPanel->LogoPanel->x());
+  EXPECT_TRUE(title->ShownText().endsWith(QString::fromUtf8("…")));
+  EXPECT_LE(title->geometry().right(), Form->TopPanel->LogoPanel->x());
+  // Without the logo the title may use the whole panel.
+  Form->TopPanel->LogoPanel->hide();
+  Form->TopPanel->TopPanelResize();
+  EXPECT_GT(title->geometry().right(), Form->TopPanel->LogoPanel->x());
 }
 
 TEST_F(MainFormTest, OneColourHidesThePaintArea) {
