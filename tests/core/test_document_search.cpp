@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TGroupSpec {
+struct TGroupShape {
   std::string Text;
   std::vector<std::string> Pages;
 };
@@ -20,12 +20,12 @@ class DocumentSearchTest : public ::testing::Test {
   TNoListeners quiet;
   TAppDocument doc;
 
-  void Build(const std::vector<TGroupSpec>& groups) {
-    for (const TGroupSpec& spec : groups) {
+  void Build(const std::vector<TGroupShape>& groups) {
+    for (const TGroupShape& shape : groups) {
       auto group = std::make_unique<TZBDGroup>();
       group->SetName("g");
-      group->SetText(spec.Text);
-      for (const std::string& text : spec.Pages) {
+      group->SetText(shape.Text);
+      for (const std::string& text : shape.Pages) {
         auto page = std::make_unique<TZBDPage>();
         page->SetName("p");
         page->SetText(text);

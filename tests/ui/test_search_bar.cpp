@@ -42,11 +42,11 @@ class SearchBarTest : public MainFormTest {
     {
       TNoListeners quiet;
       TAppDocument document;
-      for (const TGroup& spec : groups) {
+      for (const TGroup& shape : groups) {
         auto group = std::make_unique<TZBDGroup>();
-        group->SetName(Utf8ToCp1250(spec.Own.Name));
-        group->SetText(Utf8ToCp1250(spec.Own.Text));
-        for (const TItem& item : spec.Pages) {
+        group->SetName(Utf8ToCp1250(shape.Own.Name));
+        group->SetText(Utf8ToCp1250(shape.Own.Text));
+        for (const TItem& item : shape.Pages) {
           auto page = std::make_unique<TZBDPage>();
           page->SetName(Utf8ToCp1250(item.Name));
           page->SetText(Utf8ToCp1250(item.Text));
