@@ -47,9 +47,9 @@ struct TGroupDocument {
 };
 
 void PerPage(benchmark::State& state) {
-  state.counters["per_page"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * state.range(0)),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_page"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_CloneGroup(benchmark::State& state) {

@@ -157,8 +157,8 @@ TEST_F(ModelTest, DeletingALargeGroupShowsEachPageFirstWhenItIsAnnounced) {
       const TZBDPage* page = pages->Items(i);
       if (page->Name() != std::to_string(Deleted) || page->Index() != i ||
           pages->Count() != PageCount - Deleted)
-        Faults.push_back("page " + page->Name() + " at " + std::to_string(page->Index()) +
-                         " of " + std::to_string(pages->Count()));
+        Faults.push_back("page " + page->Name() + " at " + std::to_string(page->Index()) + " of " +
+                         std::to_string(pages->Count()));
       for (std::int32_t k = 0; k < pages->Count(); ++k)
         if (pages->Items(k)->Index() != k) Faults.push_back("misnumbered at " + std::to_string(k));
       ++Deleted;
