@@ -1,6 +1,6 @@
-// Deleting, undoing the deletion, cutting and pasting one large group, at three group sizes side
-// by side. The figure to compare is the time per page: it must not grow with the group's size.
-// The baseline beside them is a clone of the same group, which touches every page once.
+// Deleting, undoing the deletion, cutting, pasting and dragging one large group, at three group
+// sizes side by side. The figure to compare is the time per page: it must not grow with the group's
+// size. The baseline beside them is a clone of the same group, which touches every page once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -66,12 +66,13 @@ void BM_CloneGroup(benchmark::State& state) {
 
 // One command of the document on the large group, which is put back untimed after each run.
 // Pasting takes the group the clipboard holds, a copy of the large one.
-void BM_Command(benchmark::State& state, void (TAppDocument::*command)()) {
+template <class Command>
+void BM_Command(benchmark::State& state, Command command) {
   TGroupDocument doc(state.range(0));
   doc.Document.CopyGroup();
   doc.Document.ClearUndo();
   for (auto _ : state) {
-    (doc.Document.*command)();
+    command(doc.Document);
     doc.Restore(state);
   }
   PerPage(state);
@@ -97,10 +98,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_CloneGroup)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Command, DeleteGroup, &TAppDocument::DeleteGroup)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Command, DeleteGroup, [](TAppDocument& d) { d.DeleteGroup(); })->Apply(Sizes);
 BENCHMARK(BM_UndoDeleteGroup)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Command, CutGroup, &TAppDocument::CutGroup)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Command, PasteGroup, &TAppDocument::PasteGroup)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Command, CutGroup, [](TAppDocument& d) { d.CutGroup(); })->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Command, PasteGroup, [](TAppDocument& d) { d.PasteGroup(); })->Apply(Sizes);
+// Moved below the last group: out of the list and back in as a new group.
+BENCHMARK_CAPTURE(BM_Command, DragGroup, [](TAppDocument& d) {
+  d.DragGroup(2, false);
+})->Apply(Sizes);
 
 }  // namespace
 
