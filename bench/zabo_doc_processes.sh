@@ -25,8 +25,9 @@ measure() {
   /usr/bin/time -v -o "$work/time.txt" "$@"
   end=$(date +%s%N)
   awk -v name="$name" -v ns=$((end - start)) '
+    /User time|System time/ { cpu += $NF }
     /Maximum resident set size/ { kb = $NF }
-    END { print name, ns / 1e9, kb }' "$work/time.txt" >>"$work/results.txt"
+    END { print name, ns / 1e9, kb, cpu }' "$work/time.txt" >>"$work/results.txt"
 }
 
 : >"$work/results.txt"
@@ -39,12 +40,18 @@ while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
 done
 
-echo "File: $size bytes; median of $runs runs, largest peak memory"
-printf '%-10s %10s %14s %10s\n' command seconds "peak MB" "x file"
+# On a shared machine the wall time varies with the others' load; the processor time (user and
+# system) of the command itself varies less.
+echo "File: $size bytes; medians of $runs runs, largest peak memory"
+printf '%-10s %10s %10s %10s %8s\n' command "wall s" "cpu s" "peak MB" "x file"
 for name in "cp+sync" convert cat dump; do
-  grep "^$name " "$work/results.txt" | sort -k2 -g | awk -v size="$size" -v runs="$runs" '
-    { s[NR] = $2; if ($3 > kb) kb = $3; name = $1 }
-    END { printf "%-10s %10.3f %14.1f %10.2f\n", name, s[int((runs + 1) / 2)], kb / 1024,
-          kb * 1024 / size }'
+  grep "^$name " "$work/results.txt" | awk -v size="$size" -v runs="$runs" '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return a[int((n + 1) / 2)]
+    }
+    { wall[NR] = $2; cpu[NR] = $4; if ($3 > kb) kb = $3; name = $1 }
+    END { printf "%-10s %10.3f %10.2f %10.1f %8.2f\n", name, median(wall, NR), median(cpu, NR),
+          kb / 1024, kb * 1024 / size }'
 done
 awk '{ s[$1] = s[$1] sprintf(" %.3f", $2) } END { for (n in s) print "  " n ":" s[n] }' "$work/results.txt"
