@@ -12,6 +12,7 @@
 
 #include "LargeNotebook.h"
 #include "core/AppDocument.h"
+#include "core/Cp1250.h"
 
 namespace {
 
@@ -78,6 +79,31 @@ void LoadDocument(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.Size));
 }
 
+// The least a JSON dump of the file must do: load it and turn every name and text into UTF-8.
+// The figure the whole-process dump of zabo_doc_processes.sh compares with.
+void LoadDocumentAndConvertTexts(benchmark::State& state) {
+  const TSample& sample = Sample();
+  for (auto _ : state) {
+    auto document = std::make_unique<TAppDocument>();
+    document->SetFileName(sample.Path);
+    document->LoadDocument();
+    std::size_t converted = 0;
+    for (std::int32_t g = 0; g < document->Groups().Count(); ++g) {
+      const TZBDGroup& group = *document->Groups().Items(g);
+      converted += Cp1250ToUtf8(group.Name()).size() + Cp1250ToUtf8(group.Text()).size();
+      for (std::int32_t p = 0; p < group.Pages().Count(); ++p) {
+        const TZBDPage& page = *group.Pages().Items(p);
+        converted += Cp1250ToUtf8(page.Name()).size() + Cp1250ToUtf8(page.Text()).size();
+      }
+    }
+    benchmark::DoNotOptimize(converted);
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.Size));
+}
+
 // Over a document that already holds the same content, as when a file is opened again: the
 // old groups and pages are freed first, with their notifications.
 void LoadDocumentReplacing(benchmark::State& state) {
@@ -125,6 +151,7 @@ void SaveDocument(benchmark::State& state) {
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainReadIntoMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LoadDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LoadDocumentAndConvertTexts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LoadDocumentReplacing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainWrite)
     ->Arg(0)

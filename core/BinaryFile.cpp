@@ -15,6 +15,9 @@
 namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
+// A writer hands what it has written to the disk in pieces of this size as it goes, so that the
+// flush in Commit has little left to wait for.
+constexpr std::int64_t WritebackStep = 8 * 1024 * 1024;
 
 // Codes of the class library for the texts it knows; anything else keeps the system's code.
 constexpr int CodeFileNotFound = 2;
@@ -271,7 +274,17 @@ void TBinaryFile::WriteToFile(const char* from, std::size_t count) {
     if (put == 0) throw InOutErrorFromErrno(ENOSPC);
     from += put;
     count -= static_cast<std::size_t>(put);
+    FFilePos += put;
   }
+  if (FFilePos - FStarted >= WritebackStep) StartWriteback();
+}
+
+// Only a head start: Commit still flushes everything, so a failure here changes nothing.
+void TBinaryFile::StartWriteback() {
+#ifdef __linux__
+  (void)::sync_file_range(FHandle, FStarted, FFilePos - FStarted, SYNC_FILE_RANGE_WRITE);
+#endif
+  FStarted = FFilePos;
 }
 
 void TBinaryFile::FlushBuffer() {

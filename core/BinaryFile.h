@@ -54,6 +54,7 @@ class TBinaryFile {
   void WriteExact(const char* from, std::size_t count);
   void FlushBuffer();
   void WriteToFile(const char* from, std::size_t count);
+  void StartWriteback();
   void OpenForRead();
   void OpenForWrite();
   void Discard() noexcept;
@@ -67,6 +68,7 @@ class TBinaryFile {
   std::size_t FBufferPos = 0;  // reader: next byte in the buffer; writer: bytes waiting
   std::size_t FBufferEnd = 0;  // reader: bytes in the buffer
   std::int64_t FFileSize = 0;  // reader
-  std::int64_t FFilePos = 0;   // reader: file offset of the buffer's end
+  std::int64_t FFilePos = 0;   // reader: file offset of the buffer's end; writer: bytes written
+  std::int64_t FStarted = 0;   // writer: bytes already handed to the disk ahead of Commit
   std::string FScratch;        // reader: runs larger than the buffer, for ReadView
 };

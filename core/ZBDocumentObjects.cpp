@@ -147,19 +147,42 @@ void TZBDList<T>::CheckIndex(std::int32_t index, std::int32_t limit) const {
 template <class T>
 T* TZBDList<T>::Items(std::int32_t index) const {
   CheckIndex(index, Count());
-  return FItems[static_cast<std::size_t>(index)].get();
+  return FItems[static_cast<std::size_t>(FFront + index)].get();
 }
 
 template <class T>
-void TZBDList<T>::Renumber(std::int32_t from) {
-  for (std::int32_t i = from; i < Count(); ++i) FItems[static_cast<std::size_t>(i)]->FIndex = i;
+void TZBDList<T>::Place(std::size_t slot) {
+  TListPosition& position = FItems[slot]->FPosition;
+  position.Slot = static_cast<std::int32_t>(slot);
+  position.Origin = &FFront;
+}
+
+template <class T>
+void TZBDList<T>::Renumber(std::size_t fromSlot) {
+  for (std::size_t slot = fromSlot; slot < FItems.size(); ++slot) Place(slot);
+}
+
+// Empty slots never outnumber the elements, so they cost no more than the list itself, and
+// dropping them is paid for by the deletions that made them.
+template <class T>
+void TZBDList<T>::DropFrontSlots() {
+  FItems.erase(FItems.begin(), FItems.begin() + FFront);
+  FFront = 0;
+  Renumber(0);
 }
 
 template <class T>
 void TZBDList<T>::Insert(std::int32_t index, std::unique_ptr<T> item) {
   CheckIndex(index, Count() + 1);
-  FItems.insert(FItems.begin() + index, std::move(item));
-  Renumber(index);
+  if (index == 0 && FFront > 0) {
+    --FFront;
+    Slot(0) = std::move(item);
+    Place(static_cast<std::size_t>(FFront));
+  } else {
+    const auto slot = static_cast<std::size_t>(FFront + index);
+    FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(slot), std::move(item));
+    Renumber(slot);
+  }
   NotifyInserted(index);
 }
 
@@ -168,9 +191,9 @@ void TZBDList<T>::Exchange(std::int32_t index1, std::int32_t index2) {
   CheckIndex(index1, Count());
   CheckIndex(index2, Count());
   NotifyExchanging(index1, index2);
-  std::swap(FItems[static_cast<std::size_t>(index1)], FItems[static_cast<std::size_t>(index2)]);
-  FItems[static_cast<std::size_t>(index1)]->FIndex = index1;
-  FItems[static_cast<std::size_t>(index2)]->FIndex = index2;
+  std::swap(Slot(index1), Slot(index2));
+  Place(static_cast<std::size_t>(FFront + index1));
+  Place(static_cast<std::size_t>(FFront + index2));
 }
 
 // The index is checked before anyone is told, so a listener never hears of a deletion that
@@ -178,11 +201,23 @@ void TZBDList<T>::Exchange(std::int32_t index1, std::int32_t index2) {
 template <class T>
 void TZBDList<T>::Delete(std::int32_t index) {
   CheckIndex(index, Count());
-  T& item = *FItems[static_cast<std::size_t>(index)];
+  T& item = *Slot(index);
   BeforeDelete(item);
   NotifyDeleting(index);
-  FItems.erase(FItems.begin() + index);
-  Renumber(index);
+  if (index == 0) {
+    Slot(0).reset();
+    ++FFront;
+    if (Count() == 0) {
+      FItems.clear();
+      FFront = 0;
+    } else if (FFront > Count()) {
+      DropFrontSlots();
+    }
+    return;
+  }
+  const auto slot = static_cast<std::size_t>(FFront + index);
+  FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(slot));
+  Renumber(slot);
 }
 
 template <class T>

@@ -66,6 +66,15 @@ class TPersistent {
   virtual void Assign(const TPersistent* source);
 };
 
+// Where an element sits in its list. The list keeps its elements in slots and may leave slots
+// empty in front of the first one, so that deleting from the front (as Clear does) moves and
+// renumbers nothing; the index is the slot counted from the list's first live slot.
+struct TListPosition {
+  std::int32_t Index() const { return Origin ? Slot - *Origin : -1; }
+  std::int32_t Slot = -1;
+  const std::int32_t* Origin = nullptr;  // the owning list's first live slot; null in no list
+};
+
 class TZBDPage : public TPersistent {
  public:
   TZBDPage();
@@ -83,7 +92,7 @@ class TZBDPage : public TPersistent {
   std::int32_t SelLength() const { return FSelLength; }
   void SetSelLength(std::int32_t value);
 
-  std::int32_t Index() const { return FIndex; }
+  std::int32_t Index() const { return FPosition.Index(); }
   IZBDPageListener* Listener() const { return FListener; }
   void SetListener(IZBDPageListener* listener) { FListener = listener; }
   void* Node() const { return FNode; }
@@ -102,12 +111,14 @@ class TZBDPage : public TPersistent {
   std::string FText;
   std::int32_t FSelStart = 0;
   std::int32_t FSelLength = 0;
-  std::int32_t FIndex = -1;
+  TListPosition FPosition;
   IZBDPageListener* FListener;
   void* FNode = nullptr;
 };
 
 // An ordered list that owns its elements and keeps each element's Index equal to its position.
+// Work is linear in what an operation touches: a deletion at the front only moves the list's
+// origin, so a whole list goes in one pass while every deletion is still announced at index 0.
 template <class T>
 class TZBDList {
  public:
@@ -117,7 +128,7 @@ class TZBDList {
   virtual ~TZBDList() = default;
 
   T* Items(std::int32_t index) const;
-  std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()) - FFront; }
   void Insert(std::int32_t index, std::unique_ptr<T> item);
   void Add(std::unique_ptr<T> item) { Insert(Count(), std::move(item)); }
   void Exchange(std::int32_t index1, std::int32_t index2);
@@ -132,8 +143,15 @@ class TZBDList {
   void CheckIndex(std::int32_t index, std::int32_t limit) const;
 
  private:
-  void Renumber(std::int32_t from);
+  std::unique_ptr<T>& Slot(std::int32_t index) {
+    return FItems[static_cast<std::size_t>(FFront + index)];
+  }
+  void Place(std::size_t slot);
+  void Renumber(std::size_t fromSlot);
+  void DropFrontSlots();
+  // The elements are FItems[FFront..]; the slots before FFront are empty.
   std::vector<std::unique_ptr<T>> FItems;
+  std::int32_t FFront = 0;
 };
 
 class TZBDPages : public TZBDList<TZBDPage> {
@@ -176,7 +194,7 @@ class TZBDGroup : public TPersistent {
   TZBDPages& Pages() { return *FPages; }
   const TZBDPages& Pages() const { return *FPages; }
 
-  std::int32_t Index() const { return FIndex; }
+  std::int32_t Index() const { return FPosition.Index(); }
   IZBDGroupListener* Listener() const { return FListener; }
   void SetListener(IZBDGroupListener* listener) { FListener = listener; }
   void* Node() const { return FNode; }
@@ -198,7 +216,7 @@ class TZBDGroup : public TPersistent {
   std::int32_t FSelStart = 0;
   std::int32_t FSelLength = 0;
   std::unique_ptr<TZBDPages> FPages;
-  std::int32_t FIndex = -1;
+  TListPosition FPosition;
   IZBDGroupListener* FListener;
   void* FNode = nullptr;
 };

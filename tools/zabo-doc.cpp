@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppDocument.h"
@@ -28,37 +29,117 @@ constexpr const char* Usage =
     "Zabo document. With --partial, dump also prints what was read before a failure.\n"
     "Exit codes: 0 done, 1 the document could not be read or written, 2 wrong usage.\n";
 
-nlohmann::ordered_json PageJson(const TZBDPage& page) {
-  return {{"name", Cp1250ToUtf8(page.Name())},
-          {"text", Cp1250ToUtf8(page.Text())},
-          {"selStart", page.SelStart()},
-          {"selLength", page.SelLength()}};
+// Prints JSON as it goes, in the layout of the library's dump(2), so that a large document is
+// printed without first building its whole tree and text. Keys and values are serialized by
+// the library; the writer only places them.
+class TJsonWriter {
+ public:
+  explicit TJsonWriter(std::FILE* out) : FOut(out) {}
+  TJsonWriter(const TJsonWriter&) = delete;
+  TJsonWriter& operator=(const TJsonWriter&) = delete;
+  ~TJsonWriter() { Flush(); }
+
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
+  // Starts the next member of the open object; its value follows.
+  void Key(std::string_view key) {
+    NextItem();
+    FBuffer += nlohmann::ordered_json(key).dump();
+    FBuffer += ": ";
+    FAfterKey = true;
+  }
+  void Value(const nlohmann::ordered_json& value) {
+    NextItem();
+    FBuffer += value.dump();
+  }
+  void Member(std::string_view key, const nlohmann::ordered_json& value) {
+    Key(key);
+    Value(value);
+  }
+  void EndLine() {
+    FBuffer += '\n';
+    Flush();
+  }
+
+ private:
+  static constexpr std::size_t FlushSize = 1 << 20;
+
+  // A member's value stays on its key's line; any other item starts a line of its own.
+  void NextItem() {
+    if (FAfterKey) {
+      FAfterKey = false;
+      return;
+    }
+    if (FHasItems.empty()) return;
+    FBuffer += FHasItems.back() ? ",\n" : "\n";
+    FHasItems.back() = true;
+    FBuffer.append(2 * FHasItems.size(), ' ');
+  }
+  void Open(char bracket) {
+    NextItem();
+    FBuffer += bracket;
+    FHasItems.push_back(false);
+  }
+  // An empty container closes on its own line, as "[]" or "{}".
+  void Close(char bracket) {
+    const bool hadItems = FHasItems.back();
+    FHasItems.pop_back();
+    if (hadItems) {
+      FBuffer += '\n';
+      FBuffer.append(2 * FHasItems.size(), ' ');
+    }
+    FBuffer += bracket;
+    if (FBuffer.size() >= FlushSize) Flush();
+  }
+  void Flush() {
+    std::fwrite(FBuffer.data(), 1, FBuffer.size(), FOut);
+    FBuffer.clear();
+  }
+
+  std::FILE* FOut;
+  std::string FBuffer;
+  std::vector<bool> FHasItems;  // per open container: whether it has an item yet
+  bool FAfterKey = false;
+};
+
+void WritePage(TJsonWriter& out, const TZBDPage& page) {
+  out.BeginObject();
+  out.Member("name", Cp1250ToUtf8(page.Name()));
+  out.Member("text", Cp1250ToUtf8(page.Text()));
+  out.Member("selStart", page.SelStart());
+  out.Member("selLength", page.SelLength());
+  out.EndObject();
 }
 
-nlohmann::ordered_json GroupJson(const TZBDGroup& group) {
-  nlohmann::ordered_json pages = nlohmann::ordered_json::array();
-  for (std::int32_t p = 0; p < group.Pages().Count(); ++p)
-    pages.push_back(PageJson(*group.Pages().Items(p)));
-  return {{"name", Cp1250ToUtf8(group.Name())},
-          {"expanded", group.Expanded()},
-          {"tag", group.Tag()},
-          {"text", Cp1250ToUtf8(group.Text())},
-          {"selStart", group.SelStart()},
-          {"selLength", group.SelLength()},
-          {"pages", std::move(pages)}};
+void WriteGroup(TJsonWriter& out, const TZBDGroup& group) {
+  out.BeginObject();
+  out.Member("name", Cp1250ToUtf8(group.Name()));
+  out.Member("expanded", group.Expanded());
+  out.Member("tag", group.Tag());
+  out.Member("text", Cp1250ToUtf8(group.Text()));
+  out.Member("selStart", group.SelStart());
+  out.Member("selLength", group.SelLength());
+  out.Key("pages");
+  out.BeginArray();
+  for (std::int32_t p = 0; p < group.Pages().Count(); ++p) WritePage(out, *group.Pages().Items(p));
+  out.EndArray();
+  out.EndObject();
 }
 
-nlohmann::ordered_json DocumentJson(const TAppDocument& document) {
-  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+void PrintDocument(const TAppDocument& document) {
+  TJsonWriter out(stdout);
+  out.BeginObject();
+  out.Member("activeGroup", document.ActiveGroup());
+  out.Member("activePage", document.ActivePage());
+  out.Key("groups");
+  out.BeginArray();
   for (std::int32_t g = 0; g < document.Groups().Count(); ++g)
-    groups.push_back(GroupJson(*document.Groups().Items(g)));
-  return {{"activeGroup", document.ActiveGroup()},
-          {"activePage", document.ActivePage()},
-          {"groups", std::move(groups)}};
-}
-
-void PrintJson(const nlohmann::ordered_json& json) {
-  std::cout << json.dump(2) << '\n';
+    WriteGroup(out, *document.Groups().Items(g));
+  out.EndArray();
+  out.EndObject();
+  out.EndLine();
 }
 
 int Fail(const std::exception& e) {
@@ -71,16 +152,23 @@ int UsageError() {
   return ExitUsage;
 }
 
+// The tool's one document. It is never freed: at exit the system takes the memory back at once,
+// where freeing a large notebook page by page would cost about as much as reading it.
+TAppDocument& Document() {
+  static TAppDocument* document = new TAppDocument;
+  return *document;
+}
+
 int Dump(const std::string& fileName, bool partial) {
-  TAppDocument document;
+  TAppDocument& document = Document();
   document.SetFileName(fileName);
   try {
     document.LoadDocument();
   } catch (const std::exception& e) {
-    if (partial) PrintJson(DocumentJson(document));
+    if (partial) PrintDocument(document);
     return Fail(e);
   }
-  PrintJson(DocumentJson(document));
+  PrintDocument(document);
   return ExitOk;
 }
 
@@ -96,7 +184,7 @@ int Run(Step step) {
 }
 
 int Convert(const std::string& in, const std::string& out) {
-  TAppDocument document;
+  TAppDocument& document = Document();
   return Run([&] {
     document.SetFileName(in);
     document.LoadDocument();
@@ -106,7 +194,7 @@ int Convert(const std::string& in, const std::string& out) {
 }
 
 int New(const std::string& out) {
-  TAppDocument document;
+  TAppDocument& document = Document();
   return Run([&] {
     document.SetFileName(UntitledFileName);
     document.NewDocument();

@@ -53,13 +53,15 @@ TEST(BinaryFile, PrimitivesAreLittleEndianAndRoundTrip) {
   EXPECT_EQ(in.Remaining(), 0);
 }
 
-// Runs of every size across the buffer's edges, small and much larger than the buffer.
+// Runs of every size across the buffer's edges, small and much larger than the buffer, and past
+// the points where a writer hands what it has written to the disk ahead of the commit.
 TEST(BinaryFile, MixedRunsAcrossBufferEdgesRoundTrip) {
   TTempDir dir;
   const std::string path = dir.Path("runs.bin");
   std::mt19937 random(3);
   std::vector<std::string> runs;
-  for (std::size_t size : {1u, 7u, 65535u, 65536u, 65537u, 3u, 200000u, 0u, 131072u, 5u}) {
+  for (std::size_t size :
+       {1u, 7u, 65535u, 65536u, 65537u, 3u, 200000u, 0u, 131072u, 5u, 9000000u, 8388608u}) {
     std::string run(size, '\0');
     for (char& c : run) c = static_cast<char>(random());
     runs.push_back(run);

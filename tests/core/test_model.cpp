@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/SysErrors.h"
 #include "core/ZBDocumentObjects.h"
 #include "support/RecordingListener.h"
@@ -137,6 +139,105 @@ TEST_F(ModelTest, DeletingAGroupRemovesItsPagesFirstAndClearGoesFromTheFront) {
   EXPECT_EQ(Listener.Take(), (Lines{"PageDeleting 0", "PageDeleting 0", "PageDeleting 0",
                                     "GroupDeleting 0", "GroupDeleting 0"}));
   EXPECT_EQ(groups.Count(), 0);
+}
+
+// A large group goes page by page from the front; at every announcement the listener must see
+// the page still first, with Index 0, and the rest of the list numbered from 0 behind it.
+TEST_F(ModelTest, DeletingALargeGroupShowsEachPageFirstWhenItIsAnnounced) {
+  constexpr std::int32_t PageCount = 300;
+  TZBDGroups groups;
+  groups.Add(NamedGroup("Before"));
+  auto big = NamedGroup("Big");
+  for (std::int32_t i = 0; i < PageCount; ++i) big->Pages().Add(NamedPage(std::to_string(i)));
+  groups.Add(std::move(big));
+  groups.Add(NamedGroup("After"));
+  struct Probe : TRecordingListener {
+    void PageDeleting(TZBDPages* pages, std::int32_t i) override {
+      TRecordingListener::PageDeleting(pages, i);
+      const TZBDPage* page = pages->Items(i);
+      if (page->Name() != std::to_string(Deleted) || page->Index() != i ||
+          pages->Count() != PageCount - Deleted)
+        Faults.push_back("page " + page->Name() + " at " + std::to_string(page->Index()) + " of " +
+                         std::to_string(pages->Count()));
+      for (std::int32_t k = 0; k < pages->Count(); ++k)
+        if (pages->Items(k)->Index() != k) Faults.push_back("misnumbered at " + std::to_string(k));
+      ++Deleted;
+    }
+    void GroupDeleting(TZBDGroups* list, std::int32_t i) override {
+      TRecordingListener::GroupDeleting(list, i);
+      PagesLeft = list->Items(i)->Pages().Count();
+    }
+    std::int32_t Deleted = 0;
+    std::int32_t PagesLeft = -1;
+    std::vector<std::string> Faults;
+  } probe;
+  groups.SetListener(&probe);
+  groups.Items(1)->Pages().SetListener(&probe);
+
+  groups.Delete(1);
+  EXPECT_EQ(probe.Faults, Lines{});
+  EXPECT_EQ(probe.Deleted, PageCount);
+  EXPECT_EQ(probe.PagesLeft, 0);
+  Lines expected(PageCount, "PageDeleting 0");
+  expected.push_back("GroupDeleting 1");
+  EXPECT_EQ(probe.Take(), expected);
+  ASSERT_EQ(groups.Count(), 2);
+  EXPECT_EQ(groups.Items(1)->Name(), "After");
+  ExpectIndicesMatch(groups);
+}
+
+// Deletions at the front leave the list's storage shifted; every other operation must still see
+// and number the elements right. A seeded walk of mixed operations against a plain vector.
+TEST(ModelList, MixedOperationsKeepPositionsAndIndicesInStep) {
+  TZBDGroup group;
+  TZBDPages& pages = group.Pages();
+  std::vector<std::string> expected;
+  std::mt19937 random(18);
+  auto pick = [&](std::int32_t limit) {
+    return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(limit));
+  };
+  int made = 0;
+  auto insert = [&](std::int32_t at) {
+    std::string name = std::to_string(made++);
+    pages.Insert(at, NamedPage(name));
+    expected.insert(expected.begin() + at, name);
+  };
+  for (int i = 0; i < 40; ++i) insert(static_cast<std::int32_t>(expected.size()));
+  for (int step = 0; step < 3000; ++step) {
+    const auto count = static_cast<std::int32_t>(expected.size());
+    const int kind = count == 0 ? 0 : pick(8);
+    std::string what;
+    if (kind <= 1) {  // at the front, or anywhere
+      std::int32_t at = kind == 0 ? 0 : pick(count + 1);
+      insert(at);
+      what = "insert at " + std::to_string(at);
+    } else if (kind <= 4) {  // mostly from the front, as Clear does
+      std::int32_t at = kind <= 3 ? 0 : pick(count);
+      pages.Delete(at);
+      expected.erase(expected.begin() + at);
+      what = "delete at " + std::to_string(at);
+    } else if (kind == 5) {
+      std::int32_t a = pick(count), b = pick(count);
+      pages.Exchange(a, b);
+      std::swap(expected[static_cast<std::size_t>(a)], expected[static_cast<std::size_t>(b)]);
+      what = "exchange " + std::to_string(a) + " " + std::to_string(b);
+    } else {
+      insert(count);
+      what = "add";
+    }
+    ASSERT_EQ(pages.Count(), static_cast<std::int32_t>(expected.size())) << step << ": " << what;
+    for (std::int32_t i = 0; i < pages.Count(); ++i) {
+      ASSERT_EQ(pages.Items(i)->Name(), expected[static_cast<std::size_t>(i)])
+          << step << ": " << what << ", position " << i;
+      ASSERT_EQ(pages.Items(i)->Index(), i) << step << ": " << what;
+    }
+    if (step % 500 == 499) {  // now and then empty and refill the whole list
+      pages.Clear();
+      expected.clear();
+      ASSERT_EQ(pages.Count(), 0);
+      for (int i = 0; i < 40; ++i) insert(static_cast<std::int32_t>(expected.size()));
+    }
+  }
 }
 
 TEST_F(ModelTest, IndexOutsideTheListRaisesTheListErrorAndChangesNothing) {

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/AppDocument.h"
+#include "core/Cp1250.h"
+#include "support/NoListeners.h"
 #include "support/TempFiles.h"
 
 extern char** environ;
@@ -78,6 +81,88 @@ TEST(ZaboDoc, DumpConvertsTextToUtf8AndKeepsLineBreaks) {
   EXPECT_EQ(json["groups"][0]["name"], "Nákup");
   EXPECT_EQ(json["groups"][0]["text"], "žluťoučký\r\nkůň\r\n");
   EXPECT_EQ(json["activePage"], -1);
+}
+
+// The whole document as one tree, printed by the library: what dump printed before it streamed,
+// and must still print byte for byte.
+nlohmann::ordered_json PageTree(const TZBDPage& page) {
+  return {{"name", Cp1250ToUtf8(page.Name())},
+          {"text", Cp1250ToUtf8(page.Text())},
+          {"selStart", page.SelStart()},
+          {"selLength", page.SelLength()}};
+}
+
+nlohmann::ordered_json GroupTree(const TZBDGroup& group) {
+  nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+  for (std::int32_t p = 0; p < group.Pages().Count(); ++p)
+    pages.push_back(PageTree(*group.Pages().Items(p)));
+  return {{"name", Cp1250ToUtf8(group.Name())},
+          {"expanded", group.Expanded()},
+          {"tag", group.Tag()},
+          {"text", Cp1250ToUtf8(group.Text())},
+          {"selStart", group.SelStart()},
+          {"selLength", group.SelLength()},
+          {"pages", std::move(pages)}};
+}
+
+std::string LibraryDump(const std::string& path) {
+  TNoListeners quiet;
+  TAppDocument document;
+  document.SetFileName(path);
+  try {
+    document.LoadDocument();
+  } catch (const std::exception&) {
+    // a cut file: what was read before the failure
+  }
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+  for (std::int32_t g = 0; g < document.Groups().Count(); ++g)
+    groups.push_back(GroupTree(*document.Groups().Items(g)));
+  nlohmann::ordered_json tree = {{"activeGroup", document.ActiveGroup()},
+                                 {"activePage", document.ActivePage()},
+                                 {"groups", std::move(groups)}};
+  return tree.dump(2) + "\n";
+}
+
+std::string EveryByte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// Empty lists, every byte in names and texts, negative numbers, a foreign format and a cut file.
+TEST(ZaboDoc, DumpPrintsExactlyWhatTheLibraryPrintsForTheWholeTree) {
+  TTempDir dir;
+  const std::string Group0 = Byte(0) + "\"q\\" + Byte(0x1F) + "\r\n" + Byte(0x9A);
+  const std::string GroupWithoutPages =
+      Byte(0) + Byte(0) + Byte(0) + Le32(0) + Le32(0) + Le32(0) + Le32(0);
+  const std::string pages = Byte(3) + "P\xE1\"" + Le32(256) + EveryByte() + Le32(-7) +
+                            Le32(2147483647) + Byte(0) + Le32(0) + Le32(0) + Le32(0);
+  const std::string full = std::string("KVFF0106") + Le32(65536) + Le32(3) +
+                           Byte(static_cast<unsigned>(Group0.size())) + Group0 + Byte(1) + Byte(5) +
+                           Le32(256) + EveryByte() + Le32(3) + Le32(-1) + Le32(2) + pages +
+                           GroupWithoutPages + Byte(1) + "Z" + Byte(0) + Byte(3) + Le32(0) +
+                           Le32(0) + Le32(0) + Le32(0) + Le32(2) + Le32(0);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> extra;
+  };
+  const Case cases[] = {
+      {"empty.zbd", std::string("KVFF0106") + Le32(65536) + Le32(0) + Le32(-1) + Le32(-1), {}},
+      {"full.zbd", full, {}},
+      {"cut.zbd", full.substr(0, full.size() - 30), {"--partial"}},
+      {"notes.txt", "N\xE1kup\r\n=====\r\n\x9Elu\r\n\r\nStrana\r\n------\r\n\"x\"\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path(c.name);
+    WriteBytes(path, c.bytes);
+    std::vector<std::string> args = {"dump", path};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TRun run = RunTool(dir, args);
+    EXPECT_EQ(run.exitCode, c.extra.empty() ? 0 : 1) << run.err;
+    EXPECT_EQ(run.out, LibraryDump(path));
+  }
 }
 
 TEST(ZaboDoc, NewAndConvertWriteTheExpectedFiles) {
