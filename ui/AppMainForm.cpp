@@ -36,6 +36,7 @@
 #include "TrayLink.h"
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
+#include "options/OptionsRunner.h"
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
@@ -273,9 +274,9 @@ void TMainForm::FormCreate() {
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
   OptionsItem = SettingsMenu->addAction("&Možnosti...");
-  // Their dialogs come with the settings and associations windows.
+  // Its dialog comes with the associations window.
   FileAssocItem->setEnabled(false);
-  OptionsItem->setEnabled(false);
+  connect(OptionsItem, &QAction::triggered, this, [this] { Options(); });
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
   ManualItem = AddCommand(HelpMenu, "&Manuál", "Maunál|Zobrazí manuál Zabou.", Qt::Key_F1);
@@ -780,6 +781,10 @@ void TMainForm::RebuildRecentMenu() {
 void TMainForm::Manual() {
   FContext.Shell->OpenFile(
       (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+}
+
+void TMainForm::Options() {
+  RunOptions(*this, {FContext.Registry, FContext.FileDialogs, FContext.Shell, FContext.TrayLink});
 }
 
 void TMainForm::HelpWWW() {

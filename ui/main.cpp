@@ -42,8 +42,9 @@ int main(int argc, char* argv[]) {
   if (!context.Arguments.isEmpty() && context.Arguments.first() == "-zabotrayoptions") {
     QApplication::setApplicationDisplayName(QStringLiteral("ZaboTray - možnosti"));
     form->TrayOptionsMode = true;
-    // The options dialog arrives with the settings window; the main window is never shown and
-    // its settings are written back as it goes.
+    // The main window is never shown; its settings are written back as it goes, so the tray
+    // reads a new hot key at its next start.
+    form->Options();
     form.reset();
     return 0;
   }
