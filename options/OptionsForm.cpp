@@ -300,6 +300,7 @@ TOptionsForm::~TOptionsForm() {
 
 void TOptionsForm::CreateControls() {
   setWindowTitle("Možnosti");
+  setFont(QFont("Tahoma", 8));
   setFixedSize(ClientWidth, ClientHeight);
   setSizeGripEnabled(false);
 

@@ -286,6 +286,7 @@ TEST_F(OptionsTest, LoadShowsTheSettings) {
     EXPECT_EQ(d.ZaboTrayHotKey->text(), "Ctrl + Shift + X");
     EXPECT_EQ(d.windowTitle(), "Možnosti");
     EXPECT_EQ(d.size(), QSize(502, 256));
+    EXPECT_EQ(d.font().pointSize(), 8);
     EXPECT_EQ(d.PageList->count(), 7);
     EXPECT_EQ(d.Notebook->currentIndex(), 0);
   }, false);
