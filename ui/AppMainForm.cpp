@@ -38,6 +38,7 @@
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
 #include "core/SysErrors.h"
+#include "options/OptionsRunner.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
 #include "settings/FormSettings.h"
@@ -285,9 +286,9 @@ void TMainForm::FormCreate() {
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
   OptionsItem = SettingsMenu->addAction("&Možnosti...");
-  // Their dialogs come with the settings and associations windows.
+  // Its dialog comes with the associations window.
   FileAssocItem->setEnabled(false);
-  OptionsItem->setEnabled(false);
+  connect(OptionsItem, &QAction::triggered, this, [this] { Options(); });
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
   ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál Zabou.", Qt::Key_F1);
@@ -804,6 +805,10 @@ void TMainForm::OpenAddress(const std::string& address, bool isFile) {
 
 void TMainForm::Manual() {
   OpenAddress((QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString(), true);
+}
+
+void TMainForm::Options() {
+  RunOptions(*this, {FContext.Registry, FContext.FileDialogs, FContext.Shell, FContext.TrayLink});
 }
 
 void TMainForm::HelpWWW() {

@@ -121,6 +121,10 @@ class TMainForm : public QMainWindow,
   void OpenDroppedFile(const std::string& path);
   void InsertDroppedLink(const std::string& link);
 
+  // ---- Settings commands ----
+  // The options dialog; its values reach the window and the settings on OK.
+  void Options();
+
   // ---- Help commands ----
   void Manual();
   void HelpWWW();

@@ -1,7 +1,11 @@
 #include "FileDialogs.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QFileInfo>
 
 QStringList QtNameFilters(const QString& filter) {
@@ -37,8 +41,11 @@ std::optional<TFileDialogChoice> TQtFileDialogs::Run(const TFileDialogRequest& r
   QFileDialog dialog(FParent);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(DocumentDefaultExt);
-  QStringList filters = QtNameFilters(QString::fromUtf8(DocumentFilter));
+  QStringList filters = request.NameFilters;
+  if (filters.isEmpty()) {
+    dialog.setDefaultSuffix(DocumentDefaultExt);
+    filters = QtNameFilters(QString::fromUtf8(DocumentFilter));
+  }
   dialog.setNameFilters(filters);
   int index = request.FilterIndex;
   if (index < 1 || index > filters.size()) index = 1;
@@ -52,4 +59,28 @@ std::optional<TFileDialogChoice> TQtFileDialogs::Run(const TFileDialogRequest& r
   choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (choice.FilterIndex < 1) choice.FilterIndex = index;
   return choice;
+}
+
+std::optional<QFont> TQtFileDialogs::ChooseFont(const QFont& initial) {
+  // A family this system lacks would leave the dialog at its first entry; it starts at the
+  // family the text is really shown in.
+  QFont start = initial;
+  if (!QFontDatabase::families().contains(initial.family(), Qt::CaseInsensitive))
+    start.setFamily(QFontInfo(initial).family());
+  bool ok = false;
+  QFont font = QFontDialog::getFont(&ok, start, FParent);
+  if (!ok) return std::nullopt;
+  return font;
+}
+
+std::optional<QColor> TQtFileDialogs::ChooseColor(const QColor& initial, QStringList& customColors) {
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    QColorDialog::setCustomColor(
+        i, i < customColors.size() ? QColor(customColors[i]) : QColor(Qt::white));
+  QColor color = QColorDialog::getColor(initial, FParent);
+  customColors.clear();
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    customColors << QColorDialog::customColor(i).name();
+  if (!color.isValid()) return std::nullopt;
+  return color;
 }

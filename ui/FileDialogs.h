@@ -2,6 +2,8 @@
 // without a person choosing files.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,6 +21,8 @@ struct TFileDialogRequest {
   QString InitialDir;
   QString FileName;     // proposed name, without directory
   int FilterIndex = 1;  // 1-based
+  // Qt's name filters ("bitmapy (*.bmp)"); empty: the document filter with its extension.
+  QStringList NameFilters;
 };
 
 struct TFileDialogChoice {
@@ -33,6 +37,12 @@ class IFileDialogs {
   virtual std::optional<TFileDialogChoice> OpenFile(const TFileDialogRequest& request) = 0;
   // Asks before overwriting an existing file.
   virtual std::optional<TFileDialogChoice> SaveFile(const TFileDialogRequest& request) = 0;
+  // The font and colour dialogs; a service that offers none behaves as if the user cancelled.
+  virtual std::optional<QFont> ChooseFont(const QFont& initial) { return std::nullopt; }
+  // The custom colours are the dialog's sixteen slots as "#rrggbb" texts, updated in place.
+  virtual std::optional<QColor> ChooseColor(const QColor& initial, QStringList& customColors) {
+    return std::nullopt;
+  }
 };
 
 // The filter turned into Qt's name filters ("dokumenty Zabou (*.zbd)"); "*.*" means every file.
@@ -45,6 +55,8 @@ class TQtFileDialogs : public IFileDialogs {
   explicit TQtFileDialogs(QWidget* parent) : FParent(parent) {}
   std::optional<TFileDialogChoice> OpenFile(const TFileDialogRequest& request) override;
   std::optional<TFileDialogChoice> SaveFile(const TFileDialogRequest& request) override;
+  std::optional<QFont> ChooseFont(const QFont& initial) override;
+  std::optional<QColor> ChooseColor(const QColor& initial, QStringList& customColors) override;
 
  private:
   std::optional<TFileDialogChoice> Run(const TFileDialogRequest& request, bool save);

@@ -2,6 +2,7 @@
 // created, and hands it every new recent-files list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,4 +13,7 @@ class ITrayLink {
   virtual bool FindTray() = 0;
   // The list's non-empty entries, newest first; returns when the tray has taken them.
   virtual void SendRecentFiles(const std::vector<std::string>& files) = 0;
+  // A new hot key code, for the tray to grab at once; a link without it leaves that to the
+  // tray's next start.
+  virtual void SendHotKey(std::int32_t code) {}
 };

@@ -41,10 +41,11 @@ int main(int argc, char* argv[]) {
   FixAllFormFonts();
 
   if (!context.Arguments.isEmpty() && context.Arguments.first() == "-zabotrayoptions") {
-    QApplication::setApplicationDisplayName(QStringLiteral("ZaboTray - možnosti"));
+    // The dialog's own caption says what it is; a display name would be appended to it.
     form->TrayOptionsMode = true;
-    // The options dialog arrives with the settings window; the main window is never shown and
-    // its settings are written back as it goes.
+    // The main window is never shown; its settings are written back as it goes, so the tray
+    // reads a new hot key at its next start.
+    form->Options();
     form.reset();
     return 0;
   }

@@ -28,6 +28,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/PageTree.h"
 #include "ui/PageTreeModel.h"
+#include "ui/TrayLink.h"
 #include "undo/UndoTestSupport.h"
 
 // A case of a parameterised test prints as its name in test lists and failure messages, not as
@@ -58,10 +59,27 @@ class TScriptedFileDialogs : public IFileDialogs {
     SaveRequests.push_back(request);
     return Next(SaveAnswers);
   }
+  std::optional<QFont> ChooseFont(const QFont& initial) override {
+    return NextChoice(FontAnswers);
+  }
+  std::optional<QColor> ChooseColor(const QColor& initial, QStringList& customColors) override {
+    customColors = CustomColors;
+    return NextChoice(ColorAnswers);
+  }
   std::deque<std::optional<std::string>> OpenAnswers, SaveAnswers;
   std::vector<TFileDialogRequest> OpenRequests, SaveRequests;
+  std::deque<std::optional<QFont>> FontAnswers;
+  std::deque<std::optional<QColor>> ColorAnswers;
+  QStringList CustomColors;  // what the colour dialog leaves in its custom slots
 
  private:
+  template <class T>
+  static std::optional<T> NextChoice(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<T> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
   static std::optional<TFileDialogChoice> Next(std::deque<std::optional<std::string>>& answers) {
     if (answers.empty()) return std::nullopt;
     std::optional<std::string> answer = answers.front();
@@ -111,6 +129,7 @@ class MainFormTest : public ::testing::Test {
     context.Ticks = &Ticks;
     context.FileDialogs = &Dialogs;
     context.Shell = &Shell;
+    context.TrayLink = TrayLink;
     context.Arguments = std::move(arguments);
     Form = std::make_unique<TMainForm>(context);
     return *Form;
@@ -264,5 +283,6 @@ class MainFormTest : public ::testing::Test {
   TManualTicks Ticks;
   TScriptedFileDialogs Dialogs;
   TRecordingShell Shell;
+  ITrayLink* TrayLink = nullptr;
   std::unique_ptr<TMainForm> Form;
 };

@@ -1,0 +1,15 @@
+// ZaboTray's autostart entry: the desktop's autostart folder holds "zabotray.desktop" whose Exec
+// names the tray program.
+#pragma once
+
+#include <string>
+
+// $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
+std::string AutostartFolder();
+std::string TrayAutostartEntryPath();
+// True only when the entry exists and its Exec is the path exactly, letter case included.
+bool IsTrayAutoStart(const std::string& trayProgramPath);
+// On: writes the entry (replacing the file atomically); off: removes it. Nothing happens when the
+// autostart folder does not exist. Returns false when the file could not be written or removed;
+// the entry is then left as it was.
+bool SetTrayAutoStart(const std::string& trayProgramPath, bool on);
