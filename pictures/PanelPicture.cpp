@@ -12,6 +12,7 @@
 #include "pictures/Dib.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/Metafile.h"
+#include "pictures/PictureDecode.h"
 #include "pictures/PictureLimits.h"
 
 namespace {
@@ -39,7 +40,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) throw EPictureError("Cannot read file " + path);
-  if (size == 0) throw EPictureError("The file " + path + " is empty.");
   if (static_cast<std::uint64_t>(size) > kMaxFileBytes) throw EPictureError("The file " + path + " is too large.");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   in.seekg(0);
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 // Qt's readers, held to the same size limits as our own decoders.
-QImage ReadWithQt(const std::vector<std::uint8_t>& bytes, const char* format) {
+QImage ReadWithQt(std::span<const std::uint8_t> bytes, const char* format) {
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
@@ -67,9 +67,13 @@ QImage ReadWithQt(const std::vector<std::uint8_t>& bytes, const char* format) {
 }  // namespace
 
 QImage LoadPanelPicture(const std::string& path) {
-  const Kind kind = KindOf(path);
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-  switch (kind) {
+  KindOf(path);  // an unknown extension is refused before the file is touched
+  return pictures::DecodePicture(path, ReadWholeFile(path));
+}
+
+QImage pictures::DecodePicture(const std::string& name, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) throw EPictureError("The file " + name + " is empty.");
+  switch (KindOf(name)) {
     case Kind::Bmp: return pictures::DecodeBmpFile(bytes);
     case Kind::Gif: return ReadWithQt(bytes, "gif");
     case Kind::Ico: return ReadWithQt(bytes, "ico");

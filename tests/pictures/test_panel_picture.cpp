@@ -7,6 +7,7 @@
 
 #include "PictureFiles.h"
 #include "pictures/PanelPicture.h"
+#include "pictures/PictureDecode.h"
 
 namespace {
 
@@ -198,29 +199,36 @@ TEST_F(PanelPictureTest, MetafileTextIsDrawnInTheTextColour) {
   }
 }
 
-// Every kind: a damaged, a truncated (half) and an empty file each give an exception.
-TEST_F(PanelPictureTest, UnusableFilesOfEveryKindThrow) {
-  struct Case {
-    std::string name;
-    Bytes good;
-    std::function<void(Bytes&)> damage;
-  };
+struct DamageCase {
+  std::string name;
+  Bytes good;
+  std::function<void(Bytes&)> damage;
+  bool everyPrefixRefused;  // our own readers insist on the end; Qt's may draw what they got
+};
+
+std::vector<DamageCase> DamageCases() {
   const auto put32At = [](Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
-  const std::vector<Case> cases = {
-      {"a.bmp", FromQt(Quadrants(16, 16), "BMP"), [](Bytes& b) { b[28] = 7; }},  // 7 bits a pixel
-      {"a.ico", FromQt(Quadrants(16, 16), "ICO"), [&](Bytes& b) { put32At(b, 18, 0xFFFF0000); }},  // image offset
-      {"a.gif", Gif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {kRed, kGreen, kBlue, kWhite}), [](Bytes& b) { b[25] = 0x99; }},  // not an image
+  return {
+      {"a.bmp", FromQt(Quadrants(16, 16), "BMP"), [](Bytes& b) { b[28] = 7; }, true},  // 7 bits a pixel
+      {"a.ico", FromQt(Quadrants(16, 16), "ICO"), [=](Bytes& b) { put32At(b, 18, 0xFFFF0000); }, false},  // image offset
+      {"a.gif", Gif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {kRed, kGreen, kBlue, kWhite}), [](Bytes& b) { b[25] = 0x99; },
+       false},  // not an image
       {"a.jpg", Jpeg(16, 16, 3, [](int x, int y) { return QuadrantSample(x, y, 3); }),
        [](Bytes& b) {  // the frame's height becomes 0
          for (std::size_t i = 0; i + 8 < b.size(); ++i)
            if (b[i] == 0xFF && b[i + 1] == 0xC0) b[i + 5] = b[i + 6] = 0;
-       }},
-      {"a.wmf", DrawingWmf(), [&](Bytes& b) { put32At(b, 22 + 18, 0x7FFFFFFF); }},  // first record's size
-      {"a.emf", DrawingEmf(), [&](Bytes& b) { put32At(b, 88 + 4, 0xFFFFFFF0); }},
+       },
+       true},
+      {"a.wmf", DrawingWmf(), [=](Bytes& b) { put32At(b, 22 + 18, 0x7FFFFFFF); }, true},  // first record's size
+      {"a.emf", DrawingEmf(), [=](Bytes& b) { put32At(b, 88 + 4, 0xFFFFFFF0); }, true},
   };
-  for (const Case& c : cases) {
+}
+
+// Every kind: a damaged, a truncated (half) and an empty file each give an exception.
+TEST_F(PanelPictureTest, UnusableFilesOfEveryKindThrow) {
+  for (const DamageCase& c : DamageCases()) {
     ASSERT_NO_THROW(LoadPanelPicture(Write(c.name, c.good))) << c.name;
     Bytes damaged = c.good;
     c.damage(damaged);
@@ -233,6 +241,32 @@ TEST_F(PanelPictureTest, UnusableFilesOfEveryKindThrow) {
     }
   }
   EXPECT_NE(ErrorOf((FDir.path() + "/missing.bmp").toStdString()), "(no error)");
+}
+
+// Every single byte of every kind overwritten three ways, and the file cut at every length: a
+// picture or EPictureError, nothing else (run under the sanitizers too).
+TEST_F(PanelPictureTest, NoByteChangeOrCutEscapesAsAnythingButAPictureError) {
+  for (const DamageCase& c : DamageCases()) {
+    for (std::size_t i = 0; i < c.good.size(); ++i) {
+      for (std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(c.good[i] ^ 0x80)}) {
+        Bytes changed = c.good;
+        changed[i] = value;
+        try {
+          pictures::DecodePicture(c.name, changed);
+        } catch (const EPictureError&) {
+        }
+      }
+      bool refused = false;
+      try {
+        pictures::DecodePicture(c.name, std::span(c.good).first(i));
+      } catch (const EPictureError&) {
+        refused = true;
+      }
+      if (c.everyPrefixRefused) {
+        EXPECT_TRUE(refused) << c.name << " cut at " << i;
+      }
+    }
+  }
 }
 
 // Headers that claim more than a panel picture may take are refused before anything is allocated.
