@@ -167,6 +167,89 @@ TEST_F(PanelPictureTest, MetafileMappingFollowsTheWindowAndMapMode) {
                "mapped.emf");
 }
 
+// One shape in red without an outline on a 48 x 48 picture, in each metafile kind (a WMF unit
+// is half a pixel).
+Bytes RedEmf(const std::function<void(EmfWriter&)>& draw) {
+  EmfWriter e;
+  e.Brush(1, Rgb(255, 0, 0)).Select(1).Select(0x80000008);
+  draw(e);
+  return e.Build(48, 48);
+}
+Bytes RedWmf(const std::function<void(WmfWriter&)>& draw) {
+  WmfWriter w;
+  w.Brush(Rgb(255, 0, 0)).NullPen().Select(0).Select(1);
+  draw(w);
+  return w.Placeable(48, 48);
+}
+Bytes Shorts(std::initializer_list<int> values) {
+  Bytes b;
+  for (int v : values) Put16(b, v);
+  return b;
+}
+
+TEST_F(PanelPictureTest, ArcsPolygonsPathsAndClipsFillWhereWindowsWould) {
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    std::vector<QPoint> filled, empty;
+  };
+  // A pie and a chord from the right (0 degrees) counter-clockwise to the top (90) of a circle
+  // at (20, 20) with radius 20; the chord's line runs where x - y = 20.
+  const std::vector<Case> cases = {
+      {"pie.emf", RedEmf([](EmfWriter& e) { e.Record(47, {0, 0, 40, 40, 40, 20, 20, 0}); }),
+       {{30, 10}}, {{10, 10}, {30, 30}, {10, 30}}},
+      {"pie.wmf", RedWmf([](WmfWriter& w) { w.Record(0x081A, {0, 40, 40, 80, 80, 80, 0, 0}); }),
+       {{30, 10}}, {{10, 10}, {30, 30}, {10, 30}}},
+      {"chord.emf", RedEmf([](EmfWriter& e) { e.Record(46, {0, 0, 40, 40, 40, 20, 20, 0}); }),
+       {{33, 7}}, {{26, 14}, {10, 10}, {30, 30}}},
+      {"chord.wmf", RedWmf([](WmfWriter& w) { w.Record(0x0830, {0, 40, 40, 80, 80, 80, 0, 0}); }),
+       {{33, 7}}, {{26, 14}, {10, 10}, {30, 30}}},
+      {"roundrect.emf", RedEmf([](EmfWriter& e) { e.Record(44, {0, 0, 40, 40, 20, 20}); }),
+       {{20, 20}, {20, 1}, {1, 20}}, {{1, 1}, {38, 38}}},
+      {"roundrect.wmf", RedWmf([](WmfWriter& w) { w.Record(0x061C, {40, 40, 80, 80, 0, 0}); }),
+       {{20, 20}, {20, 1}, {1, 20}}, {{1, 1}, {38, 38}}},
+      {"polypolygon.emf",
+       RedEmf([](EmfWriter& e) {
+         e.Record(91, {0, 0, 30, 30, 2, 8, 4, 4}, Shorts({0, 0, 10, 0, 10, 10, 0, 10, 20, 20, 30, 20, 30, 30, 20, 30}));
+       }),
+       {{5, 5}, {25, 25}}, {{15, 15}, {35, 5}}},
+      {"polypolygon.wmf",
+       RedWmf([](WmfWriter& w) {
+         w.Record(0x0538, {2, 4, 4, 0, 0, 20, 0, 20, 20, 0, 20, 40, 40, 60, 40, 60, 60, 40, 60});
+       }),
+       {{5, 5}, {25, 25}}, {{15, 15}, {35, 5}}},
+      {"path.emf",
+       RedEmf([](EmfWriter& e) {
+         e.Record(59, {}).Record(27, {0, 0}).Record(54, {40, 0}).Record(54, {0, 40}).Record(61, {}).Record(60, {});
+         e.Record(62, {0, 0, 40, 40});
+       }),
+       {{5, 5}, {30, 5}}, {{35, 35}, {25, 25}}},
+      {"clip.emf", RedEmf([](EmfWriter& e) { e.Record(30, {10, 10, 20, 20}).Record(43, {0, 0, 40, 40}); }),
+       {{15, 15}}, {{5, 5}, {25, 25}}},
+      {"clip.wmf", RedWmf([](WmfWriter& w) { w.Record(0x0416, {40, 40, 20, 20}).Record(0x041B, {80, 80, 0, 0}); }),
+       {{15, 15}}, {{5, 5}, {25, 25}}},
+      {"region.emf",  // a region of one rectangle replaces the clip, then an empty one removes it
+       RedEmf([](EmfWriter& e) {
+         e.Record(30, {0, 0, 5, 5});
+         e.Record(75, {48, 5, 32, 1, 1, 16, 20, 20, 30, 30, 20, 20, 30, 30}).Record(43, {0, 0, 40, 40});
+         e.Record(75, {0, 5}).Record(43, {40, 40, 48, 48});
+       }),
+       {{25, 25}, {44, 44}}, {{2, 2}, {15, 15}, {35, 35}}},
+      {"patblt.emf",  // a BITBLT without a bitmap fills with the brush
+       RedEmf([](EmfWriter& e) {
+         e.Record(76, {0, 0, 10, 10, 0, 0, 10, 10, 0x00F00021, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0, 0, 0, 0, 0});
+       }),
+       {{5, 5}}, {{15, 15}}},
+  };
+  for (const Case& c : cases) {
+    const QImage image = LoadPanelPicture(Write(c.name, c.bytes));
+    std::vector<Pixel> pixels;
+    for (QPoint p : c.filled) pixels.push_back({p.x(), p.y(), kRed});
+    for (QPoint p : c.empty) pixels.push_back({p.x(), p.y(), kNone});
+    ExpectPixels(image, pixels, 0, c.name);
+  }
+}
+
 TEST_F(PanelPictureTest, MetafileTextIsDrawnInTheTextColour) {
   const std::u16string text = u"HH";
   Bytes utf16;
