@@ -16,6 +16,7 @@ constexpr std::uint32_t TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM 
 constexpr std::uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
 constexpr std::uint32_t RGN_AND = 1;
 constexpr std::uint32_t kMaxObjects = 65536;
+constexpr std::size_t kMaxSavedStates = 1024;
 constexpr double kDefaultTextPixels = 12;
 
 double UnitsPerMm(std::uint32_t mode) {
@@ -64,6 +65,11 @@ MetafilePlayer::MetafilePlayer(QImage& image, const QTransform& base, bool enhan
   UpdateTransform();
 }
 
+// Metafiles often leave states saved; the painter must not end with them.
+MetafilePlayer::~MetafilePlayer() {
+  for (; !FSaved.empty(); FSaved.pop_back()) P.restore();
+}
+
 QColor MetafilePlayer::ColorRef(std::uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
 QPen MetafilePlayer::MakePen(std::uint32_t style, double width, QColor color) {
@@ -93,13 +99,12 @@ QBrush MetafilePlayer::MakeBrush(std::uint32_t style, QColor color, std::uint32_
 }
 
 void MetafilePlayer::CreateObject(GdiObject object) {
-  auto free = std::find_if(FObjects.begin(), FObjects.end(), [](const GdiObject& o) { return o.kind == GdiObject::Empty; });
-  if (free != FObjects.end()) {
-    *free = std::move(object);
-    return;
+  while (FFirstFree < FObjects.size() && FObjects[FFirstFree].kind != GdiObject::Empty) ++FFirstFree;
+  if (FFirstFree == FObjects.size()) {
+    if (FObjects.size() >= kMaxObjects) throw EPictureError("The metafile is damaged (too many objects).");
+    FObjects.emplace_back();
   }
-  if (FObjects.size() >= kMaxObjects) throw EPictureError("The metafile is damaged (too many objects).");
-  FObjects.push_back(std::move(object));
+  FObjects[FFirstFree++] = std::move(object);
 }
 
 void MetafilePlayer::CreateObjectAt(std::uint32_t index, GdiObject object) {
@@ -123,7 +128,9 @@ void MetafilePlayer::Select(const GdiObject& o) {
 }
 
 void MetafilePlayer::DeleteObject(std::uint32_t index) {
-  if (index < FObjects.size()) FObjects[index] = GdiObject();
+  if (index >= FObjects.size()) return;
+  FObjects[index] = GdiObject();
+  FFirstFree = std::min<std::size_t>(FFirstFree, index);
 }
 
 void MetafilePlayer::SetMapMode(std::uint32_t mode) {
@@ -176,6 +183,8 @@ void MetafilePlayer::UpdateTransform() {
 }
 
 void MetafilePlayer::SaveDc() {
+  // Each level costs far more than its record: deeper nesting than any drawing needs is refused.
+  if (FSaved.size() >= kMaxSavedStates) throw EPictureError("The metafile is damaged (too many saved states).");
   FSaved.push_back(S);
   P.save();
 }
@@ -371,7 +380,7 @@ void MetafilePlayer::Text(QPointF at, const QString& text, std::uint32_t options
 }
 
 void MetafilePlayer::Bitmap(const QRectF& dest, const QImage& image, QRectF source, bool bottomUp) {
-  if (FInPath || image.isNull() || source.width() == 0 || source.height() == 0) return;
+  if (FInPath || image.isNull() || source.width() <= 0 || source.height() <= 0) return;
   if (bottomUp) source.moveTop(image.height() - source.top() - source.height());
   P.save();
   P.setWorldTransform(QTransform(dest.width() / source.width(), 0, 0, dest.height() / source.height(), dest.x(), dest.y()) * FFull);

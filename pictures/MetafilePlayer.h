@@ -40,6 +40,7 @@ class MetafilePlayer {
   // the frame, as Windows does when it places a metafile; an EMF follows its own mapping mode,
   // with the reference device's pixels per millimetre for the metric and English modes.
   MetafilePlayer(QImage& image, const QTransform& base, bool enhanced, QSizeF devicePixelsPerMm);
+  ~MetafilePlayer();
 
   static QColor ColorRef(std::uint32_t value);
   static QPen MakePen(std::uint32_t style, double width, QColor color);
@@ -121,6 +122,7 @@ class MetafilePlayer {
   State S;
   std::vector<State> FSaved;
   std::vector<GdiObject> FObjects;
+  std::size_t FFirstFree = 0;  // no free WMF slot below this one
   bool FInPath = false;
   QPainterPath FPath;
 };

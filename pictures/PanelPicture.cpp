@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -35,6 +36,10 @@ Kind KindOf(const std::string& path) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  // A folder or a pipe under a picture's name is no picture, and reading a pipe could wait forever.
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+    throw EPictureError("The file " + path + " is not a regular file.");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EPictureError("Cannot open file " + path + ": " + std::strerror(errno));
   in.seekg(0, std::ios::end);

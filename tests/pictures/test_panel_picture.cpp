@@ -324,6 +324,8 @@ TEST_F(PanelPictureTest, UnusableFilesOfEveryKindThrow) {
     }
   }
   EXPECT_NE(ErrorOf((FDir.path() + "/missing.bmp").toStdString()), "(no error)");
+  QDir(FDir.path()).mkdir("folder.jpg");
+  EXPECT_NE(ErrorOf((FDir.path() + "/folder.jpg").toStdString()), "(no error)");
 }
 
 // Every single byte of every kind overwritten three ways, and the file cut at every length: a
@@ -352,7 +354,8 @@ TEST_F(PanelPictureTest, NoByteChangeOrCutEscapesAsAnythingButAPictureError) {
   }
 }
 
-// Headers that claim more than a panel picture may take are refused before anything is allocated.
+// Headers that claim more than a panel picture may take, and saved states nested deeper than any
+// drawing needs, are refused before they cost memory.
 TEST_F(PanelPictureTest, HugeClaimedSizesAreRefused) {
   Bytes bmp = FromQt(Quadrants(16, 16), "BMP");
   for (std::size_t at : {18u, 22u}) bmp[at + 2] = 0x10;  // 1M x 1M pixels
@@ -369,8 +372,11 @@ TEST_F(PanelPictureTest, HugeClaimedSizesAreRefused) {
   Bytes jpeg = Jpeg(16, 16, 3, [](int x, int y) { return QuadrantSample(x, y, 3); });
   for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) jpeg[i + 5] = jpeg[i + 7] = 0xFF;
+  EmfWriter nested;
+  for (int i = 0; i < 5000; ++i) nested.Record(33, {});
   for (const auto& [name, bytes] : {std::pair{"big.bmp", bmp}, std::pair{"big.wmf", wmf}, std::pair{"big.emf", emf},
-                                    std::pair{"big.gif", gif}, std::pair{"big.jpg", jpeg}})
+                                    std::pair{"big.gif", gif}, std::pair{"big.jpg", jpeg},
+                                    std::pair{"nested.emf", nested.Build(24, 24)}})
     EXPECT_NE(ErrorOf(Write(name, bytes)), "(no error)") << name;
 }
 
