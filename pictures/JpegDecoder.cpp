@@ -56,6 +56,12 @@ bool Decode(Job& job, const std::uint8_t* data, std::size_t size, QImage* out) {
     std::snprintf(job.err.message, sizeof job.err.message, "The JPEG picture is too large.");
     return false;
   }
+  // Huffman coding spends at least one bit on every 8 x 8 block of the fullest component, so a
+  // file this short cannot hold the picture its header claims: refuse it before allocating.
+  if (!cinfo.arith_code && width * height > 512 * static_cast<std::int64_t>(size)) {
+    std::snprintf(job.err.message, sizeof job.err.message, "The JPEG file is too short for its picture.");
+    return false;
+  }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   cinfo.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_RGB;

@@ -369,15 +369,29 @@ TEST_F(PanelPictureTest, HugeClaimedSizesAreRefused) {
   emf[34] = 0x7F;  // the frame's right edge far away
   Bytes gif = Gif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {kRed, kGreen, kBlue, kWhite});
   gif[7] = gif[9] = 0xFF;
-  Bytes jpeg = Jpeg(16, 16, 3, [](int x, int y) { return QuadrantSample(x, y, 3); });
-  for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) jpeg[i + 5] = jpeg[i + 7] = 0xFF;
+  // A JPEG header's size set to 65296 x 65296, and to 4000 x 4000: within the size limit, but far
+  // more blocks than a file this short can code.
+  const auto jpegClaiming = [](int side) {
+    Bytes jpeg = Jpeg(16, 16, 3, [](int x, int y) { return QuadrantSample(x, y, 3); });
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
+      if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+        jpeg[i + 5] = jpeg[i + 7] = static_cast<std::uint8_t>(side >> 8);
+        jpeg[i + 6] = jpeg[i + 8] = static_cast<std::uint8_t>(side);
+      }
+    return jpeg;
+  };
+  const Bytes jpeg = jpegClaiming(65296), shortJpeg = jpegClaiming(4000);
   EmfWriter nested;
   for (int i = 0; i < 5000; ++i) nested.Record(33, {});
   for (const auto& [name, bytes] : {std::pair{"big.bmp", bmp}, std::pair{"big.wmf", wmf}, std::pair{"big.emf", emf},
-                                    std::pair{"big.gif", gif}, std::pair{"big.jpg", jpeg},
+                                    std::pair{"big.gif", gif}, std::pair{"big.jpg", jpeg}, std::pair{"short.jpg", shortJpeg},
                                     std::pair{"nested.emf", nested.Build(24, 24)}})
     EXPECT_NE(ErrorOf(Write(name, bytes)), "(no error)") << name;
+  // Refused from the header alone, not after decoding into a 4000 x 4000 image.
+  EXPECT_EQ(ErrorOf(Write("short.jpg", shortJpeg)), "JPEG error: The JPEG file is too short for its picture.");
+  // The smallest a real JPEG gets, one flat colour, still passes that test.
+  const Bytes flat = Jpeg(1024, 1024, 3, [](int, int) { return std::vector<int>{40, 90, 200}; });
+  EXPECT_EQ(LoadPanelPicture(Write("flat.jpg", flat)).size(), QSize(1024, 1024));
 }
 
 TEST_F(PanelPictureTest, OnlyTheListedLowerCaseExtensionsAreKnown) {
