@@ -235,6 +235,9 @@ TEST_F(PanelPictureTest, ArcsPolygonsPathsAndClipsFillWhereWindowsWould) {
          e.Record(75, {0, 5}).Record(43, {40, 40, 48, 48});
        }),
        {{25, 25}, {44, 44}}, {{2, 2}, {15, 15}, {35, 35}}},
+      {"himetric.emf",  // hundredths of a millimetre, y up: 10 mm square below the origin is 37.8 pixels
+       RedEmf([](EmfWriter& e) { e.Record(17, {3}).Record(43, {0, 0, 1000, -1000}); }),
+       {{20, 20}, {36, 36}}, {{42, 20}, {20, 42}}},
       {"patblt.emf",  // a BITBLT without a bitmap fills with the brush
        RedEmf([](EmfWriter& e) {
          e.Record(76, {0, 0, 10, 10, 0, 0, 10, 10, 0x00F00021, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0, 0, 0, 0, 0});
