@@ -58,6 +58,8 @@ QImage Decode(const DibLayout& d, std::span<const std::uint8_t> info, std::span<
     const std::size_t stride = ((static_cast<std::size_t>(d.width) * d.bitCount + 31) / 32) * 4;
     if (bits.size() / stride < static_cast<std::size_t>(std::llabs(d.height)))
       throw EPictureError("The bitmap is truncated.");
+  } else {
+    CheckJustifiedBy(d.width, std::llabs(d.height), bits.size());
   }
   // Qt's BMP reader does the pixel work once it has a file header in front.
   const std::size_t offBits = 14 + d.infoSize;

@@ -61,7 +61,7 @@ QImage ReadWithQt(std::span<const std::uint8_t> bytes, const char* format) {
   reader.setDecideFormatFromContent(false);
   reader.setAllocationLimit(static_cast<int>(pictures::kMaxPixels * 4 / (1024 * 1024)));
   const QSize size = reader.size();
-  if (size.isValid()) pictures::CheckPictureSize(size.width(), size.height());
+  if (size.isValid()) pictures::CheckJustifiedBy(size.width(), size.height(), bytes.size());
   QImage image;
   if (!reader.read(&image) || image.isNull())
     throw EPictureError("The picture is damaged: " + reader.errorString().toStdString());

@@ -19,4 +19,15 @@ inline void CheckPictureSize(std::int64_t width, std::int64_t height) {
     throw EPictureError("The picture is too large.");
 }
 
+// Compressed pixels have a limit too: a 12-bit LZW code stands for at most 4096 pixels, and an RLE
+// run for 255, so no real GIF, icon or RLE bitmap packs more than this many pixels into a byte.
+// Refusing a header that claims more keeps a few bytes from making us allocate a big picture.
+constexpr std::int64_t kMaxPixelsPerByte = 32768;
+
+inline void CheckJustifiedBy(std::int64_t width, std::int64_t height, std::size_t bytes) {
+  CheckPictureSize(width, height);
+  if (width * height > kMaxPixelsPerByte * static_cast<std::int64_t>(bytes))
+    throw EPictureError("The file is too short for the picture its header claims.");
+}
+
 }  // namespace pictures

@@ -372,6 +372,9 @@ TEST_F(PanelPictureTest, HugeClaimedSizesAreRefused) {
   emf[34] = 0x7F;  // the frame's right edge far away
   Bytes gif = Gif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {kRed, kGreen, kBlue, kWhite});
   gif[7] = gif[9] = 0xFF;
+  Bytes shortGif = Gif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {kRed, kGreen, kBlue, kWhite});
+  shortGif[6] = shortGif[8] = 0xD0;  // a 2000 x 2000 screen from 45 bytes
+  shortGif[7] = shortGif[9] = 0x07;
   // A JPEG header's size set to 65296 x 65296, and to 4000 x 4000: within the size limit, but far
   // more blocks than a file this short can code.
   const auto jpegClaiming = [](int side) {
@@ -390,8 +393,9 @@ TEST_F(PanelPictureTest, HugeClaimedSizesAreRefused) {
                                     std::pair{"big.gif", gif}, std::pair{"big.jpg", jpeg}, std::pair{"short.jpg", shortJpeg},
                                     std::pair{"nested.emf", nested.Build(24, 24)}})
     EXPECT_NE(ErrorOf(Write(name, bytes)), "(no error)") << name;
-  // Refused from the header alone, not after decoding into a 4000 x 4000 image.
+  // Refused from the header alone, not after decoding into a 4000 x 4000 or 2000 x 2000 image.
   EXPECT_EQ(ErrorOf(Write("short.jpg", shortJpeg)), "JPEG error: The JPEG file is too short for its picture.");
+  EXPECT_EQ(ErrorOf(Write("short.gif", shortGif)), "The file is too short for the picture its header claims.");
   // The smallest a real JPEG gets, one flat colour, still passes that test.
   const Bytes flat = Jpeg(1024, 1024, 3, [](int, int) { return std::vector<int>{40, 90, 200}; });
   EXPECT_EQ(LoadPanelPicture(Write("flat.jpg", flat)).size(), QSize(1024, 1024));
