@@ -39,6 +39,7 @@
 #include "ViewSwitches.h"
 #include "core/SysErrors.h"
 #include "options/OptionsRunner.h"
+#include "pictures/PanelPicture.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
 #include "settings/FormSettings.h"
@@ -427,6 +428,8 @@ void TMainForm::CreateToolbars() {
   for (QObject* part : TopPanel->LogoPanel->findChildren<QWidget*>())
     static_cast<QWidget*>(part)->setStatusTip(WebAddress());
   TopPanel->OpenWebPage = [this] { HelpWWW(); };
+  TopPanel->LoadPicture = [](const std::string& path) { return LoadPanelPicture(path); };
+  TopPanel->Checkerboard = [] { return CheckerboardTile(); };
   TopPanel->BindSettings(*FSettings);
   for (QObject* target : std::initializer_list<QObject*>{FStandardBar, FTreeBar})
     ForwardHints(target);

@@ -147,7 +147,7 @@ TEST_F(MainFormTest, TitleShowsAnAmpersandAndEndsBeforeTheLogo) {
   EXPECT_GT(title->geometry().right(), Form->TopPanel->LogoPanel->x());
 }
 
-TEST_F(MainFormTest, OneColourHidesThePaintArea) {
+TEST_F(MainFormTest, OneColourHidesThePaintAreaAndAPictureThatCannotBeUsedIsTheCheckerboard) {
   Preset([](SettingsStore& s) {
     s.SetInt("PanelBackground", 0);
     s.SetInt("OneColorColor", ColorToSetting(Rgb(0, 128, 0)));
@@ -158,6 +158,46 @@ TEST_F(MainFormTest, OneColourHidesThePaintArea) {
   EXPECT_TRUE(panel.TopPaintBox->isHidden());
   EXPECT_EQ(panel.palette().color(QPalette::Window), Rgb(0, 128, 0));
   EXPECT_EQ(panel.LogoPanel->palette().color(QPalette::Window), Rgb(0, 128, 0));
+
+  // Each kind of failure shows the checkerboard and says nothing.
+  WriteBytes(Dir.Path("empty.bmp"), "");
+  WriteBytes(Dir.Path("damaged.jpg"), "\xFF\xD8\xFF not a picture");
+  for (const std::string& file : {Dir.Path("missing.bmp"), Dir.Path("empty.bmp"),
+                                  Dir.Path("damaged.jpg"), Dir.Path("upper.BMP"),
+                                  Dir.Path("picture.png"), std::string()}) {
+    Form->Settings().SetInt("PanelBackground", 2);
+    Form->Settings().SetString("PanelBitmapFile", file);
+    panel.LoadPanelBackground();
+    EXPECT_FALSE(panel.TopPaintBox->isHidden());
+    ASSERT_EQ(panel.PanelPicture.size(), QSize(16, 16)) << file;
+    EXPECT_EQ(panel.PanelPicture.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(panel.PanelPicture.pixelColor(12, 3), Rgb(128, 128, 128));
+  }
+  EXPECT_TRUE(Prompts.Asked.empty());
+  // The logo keeps the colour it had.
+  EXPECT_EQ(panel.LogoPanel->palette().color(QPalette::Window), Rgb(0, 128, 0));
+}
+
+// A picture file tiles the panel from its top-left corner.
+TEST_F(MainFormTest, APictureTilesThePanel) {
+  QImage picture(40, 10, QImage::Format_RGB32);
+  picture.fill(Rgb(0, 0, 200));
+  picture.setPixelColor(0, 0, Rgb(255, 0, 0));
+  const std::string file = Dir.Path("tile.bmp");
+  ASSERT_TRUE(picture.save(QString::fromStdString(file), "BMP"));
+  Preset([&](SettingsStore& s) {
+    s.SetInt("PanelBackground", 2);
+    s.SetString("PanelBitmapFile", file);
+  });
+  Create();
+  Form->show();
+  TTopPanel& panel = *Form->TopPanel;
+  EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(Qt::black));
+  ASSERT_EQ(panel.PanelPicture.size(), QSize(40, 10));
+  const QImage shown = panel.TopPaintBox->grab().toImage();
+  for (int x : {0, 40, 80})
+    for (int y : {0, 10, 20}) EXPECT_EQ(shown.pixelColor(x, y), Rgb(255, 0, 0)) << x << "," << y;
+  EXPECT_EQ(shown.pixelColor(41, 11), Rgb(0, 0, 200));
 }
 
 // ---- Toolbars ----
