@@ -31,6 +31,8 @@
 #include "Tahoma.h"
 #include "ToolbarState.h"
 #include "TrayLink.h"
+#include "associations/FACheckForm.h"
+#include "associations/FileAssociations.h"
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
@@ -101,9 +103,27 @@ TMainForm::TMainForm(const TMainFormContext& context, QWidget* parent)
   // The store loads before the window's own set-up, which already reads its values.
   FSettings = CreateMainFormStore(*FContext.Registry);
   FSettings->LoadSettings();
+  CreateFileAssociations();
   CreateControls();
   CreateMenus();
   FormCreate();
+}
+
+// The association test runs once the store has restored its switch, before the window's
+// set-up, so its dialog comes before the window (also when only ZaboTray's options show).
+void TMainForm::CreateFileAssociations() {
+  FFileAssociations = std::make_unique<TFileAssociations>(*FContext.Registry, this);
+  FFileAssociations->RunDialog = FContext.RunCheckDialog;
+  if (!FFileAssociations->RunDialog)
+    FFileAssociations->RunDialog = [](TCheckForm& form) {
+      FixFormFont(&form);
+      return form.exec() == QDialog::Accepted;
+    };
+  TFileAssociations& associations = *FFileAssociations;
+  FSettings->BindBool(
+      "FileAssociations.CheckOnAppStart", [&associations] { return associations.CheckOnAppStart(); },
+      [&associations](bool on) { associations.SetCheckOnAppStart(on); });
+  Guarded([&] { associations.RunStartupTest(); });
 }
 
 void TMainForm::CreateControls() {
@@ -282,8 +302,8 @@ void TMainForm::FormCreate() {
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
   OptionsItem = SettingsMenu->addAction("&Možnosti...");
-  // Their dialogs come with the settings and associations windows.
-  FileAssocItem->setEnabled(false);
+  connect(FileAssocItem, &QAction::triggered, this, [this] { ToolsFileAssoc(); });
+  // The options dialog comes with the settings window.
   OptionsItem->setEnabled(false);
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
@@ -484,6 +504,10 @@ bool TMainForm::Guarded(Step step) {
     ShowError(error);
     return false;
   }
+}
+
+void TMainForm::ToolsFileAssoc() {
+  Guarded([&] { FFileAssociations->ShowCheckDialog(); });
 }
 
 void TMainForm::ShowError(const std::exception& error) {

@@ -21,8 +21,10 @@ class IFileDialogs;
 class IShell;
 class ITrayLink;
 class SettingsStore;
+class TCheckForm;
 class TEditorAdapter;
 class TEditorPane;
+class TFileAssociations;
 class TModifiedPanel;
 class TPageTextEdit;
 class TPageTree;
@@ -39,6 +41,8 @@ struct TMainFormContext {
   IShell* Shell = nullptr;
   ITrayLink* TrayLink = nullptr;  // none: the tray is never found
   QStringList Arguments;          // the command line without the program's name
+  // Runs the association dialog; null: modally, for the user. True for OK.
+  std::function<bool(TCheckForm&)> RunCheckDialog;
 };
 
 class TMainForm : public QMainWindow,
@@ -57,6 +61,7 @@ class TMainForm : public QMainWindow,
   TAppDocument* Document() const { return FDocument.get(); }
   SettingsStore& Settings() const { return *FSettings; }
   TPageTree* Tree() const { return FTree; }
+  TFileAssociations& FileAssociations() const { return *FFileAssociations; }
   TSearchReplaceBar* SearchReplaceBar() const { return FSearchBar; }
   TEditorAdapter& Editor() const { return *FEditor; }
   // The editing behaviour of PageText: typing, the Edit and Insert commands, the idle routine.
@@ -107,6 +112,9 @@ class TMainForm : public QMainWindow,
   // at the caret as one step.
   void OpenDroppedFile(const std::string& path);
   void InsertDroppedLink(const std::string& link);
+
+  // ---- Settings commands ----
+  void ToolsFileAssoc();
 
   // ---- Help commands ----
   void Manual();
@@ -163,6 +171,7 @@ class TMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CreateFileAssociations();
   void CreateControls();
   void CreateMenus();
   void BindSettings();
@@ -199,6 +208,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<IFileDialogs> FOwnFileDialogs;
   std::unique_ptr<IShell> FOwnShell;
   std::unique_ptr<SettingsStore> FSettings;
+  std::unique_ptr<TFileAssociations> FFileAssociations;
   std::unique_ptr<TEditorAdapter> FEditor;
   std::unique_ptr<TAppDocument> FDocument;
   TEditorPane* FPane = nullptr;  // a child of PageText
