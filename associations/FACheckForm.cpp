@@ -1,11 +1,14 @@
 #include "FACheckForm.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QScreen>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 QLabel* MakePrompt(QWidget* parent, const char* name, const QRect& bounds) {
@@ -22,9 +25,11 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   setObjectName("CheckForm");
   setWindowTitle("Asociace typů souborů");
   setFont(QFont("Tahoma", 8));
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  // A fixed dialog border: a title and a close button, nothing to size or minimise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-  PromptLabel1 = MakePrompt(this, "PromptLabel1", {8, 6, 321, 41});
+  PromptLabel1 = MakePrompt(this, "PromptLabel1", {});
 
   ContainerPanel = new QFrame(this);
   ContainerPanel->setObjectName("ContainerPanel");
@@ -32,11 +37,10 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   // Covers the first text when the dialog opens without it.
   ContainerPanel->setAutoFillBackground(true);
 
-  PromptLabel2 = MakePrompt(ContainerPanel, "PromptLabel2", {8, 6, 321, 28});
+  PromptLabel2 = MakePrompt(ContainerPanel, "PromptLabel2", {});
 
   AssocView = new QTreeWidget(ContainerPanel);
   AssocView->setObjectName("AssocView");
-  AssocView->setGeometry(8, 54, 321, 98);
   AssocView->setColumnCount(2);
   AssocView->setHeaderLabels({"Přípony", "Popis"});
   AssocView->setColumnWidth(0, 118);
@@ -56,15 +60,12 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   TestAssocCheck =
       new QCheckBox("&Provádět test asociace typů souborů při spuštění aplikace", ContainerPanel);
   TestAssocCheck->setObjectName("TestAssocCheck");
-  TestAssocCheck->setGeometry(8, 158, 321, 18);
 
   OkBtn = new QPushButton("OK", ContainerPanel);
   OkBtn->setObjectName("OkBtn");
   OkBtn->setDefault(true);
-  OkBtn->setGeometry(172, 184, 75, 25);
   CancelBtn = new QPushButton("Storno", ContainerPanel);
   CancelBtn->setObjectName("CancelBtn");
-  CancelBtn->setGeometry(253, 184, 75, 25);
   connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -82,11 +83,43 @@ void TCheckForm::SetTexts(const QString& applicationTitle) {
 }
 
 void TCheckForm::SetStartupLayout(bool startup) {
-  int top = startup ? PanelTop : 0;
-  ContainerPanel->setGeometry(0, top, ClientWidth, PanelHeight);
+  FStartup = startup;
+  LayOut();
+}
+
+void TCheckForm::LayOut() {
+  // The design width, or wider when the desktop's font does not fit the check box's text.
+  const int width = std::max(ClientWidth, TestAssocCheck->sizeHint().width() + 15);
+  const int inner = width - 15;
+  const int top = FStartup ? PanelTop : 0;
+  PromptLabel1->setGeometry(8, 6, inner, 41);
+  PromptLabel1->setVisible(FStartup);
+  ContainerPanel->setGeometry(0, top, width, PanelHeight);
   ContainerPanel->raise();
-  PromptLabel1->setVisible(startup);
-  setFixedSize(ClientWidth, PanelHeight + top);
+  PromptLabel2->setGeometry(8, 6, inner, 28);
+  AssocView->setGeometry(8, 54, inner, 98);
+  // A wider dialog gives the room to the description.
+  AssocView->setColumnWidth(1, std::max(199, inner - 2 * AssocView->frameWidth() - 4 - 118));
+  TestAssocCheck->setGeometry(8, 158, inner, 18);
+  OkBtn->setGeometry(width - 164, 184, 75, 25);
+  CancelBtn->setGeometry(width - 83, 184, 75, 25);
+  setFixedSize(width, PanelHeight + top);
+}
+
+void TCheckForm::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange && TestAssocCheck) LayOut();
+}
+
+void TCheckForm::showEvent(QShowEvent* event) {
+  // Opened by the start-up test the window is not shown yet; the dialog then sits in the
+  // middle of the screen rather than of the hidden window.
+  QWidget* owner = parentWidget();
+  if (!owner || !owner->isVisible()) {
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (screen) move(screen->availableGeometry().center() - rect().center());
+  }
+  QDialog::showEvent(event);
 }
 
 void TCheckForm::AddType(const QString& extensions, const QString& description, const QIcon& icon,

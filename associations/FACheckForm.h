@@ -40,4 +40,12 @@ class TCheckForm : public QDialog {
   QPushButton* OkBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
   QList<QIcon> ImageList;  // the small icon of each type, in the order of AssocView
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void LayOut();
+  bool FStartup = false;
 };

@@ -30,6 +30,7 @@ struct TSeen {
   bool StartupCheckWhileShown = false;
   QWidget* Focus = nullptr;
   bool ViewHasFocus = false;
+  bool CheckTextFits = false;
 };
 
 }  // namespace
@@ -63,6 +64,8 @@ class CheckFormTest : public ::testing::Test {
       Seen.TestChecked = form.TestAssocCheck->isChecked();
       Seen.StartupCheckWhileShown = Assoc.StartupCheck();
       Seen.ViewHasFocus = form.focusWidget() == form.AssocView;
+      Seen.CheckTextFits = form.TestAssocCheck->width() >= form.TestAssocCheck->sizeHint().width() &&
+                           form.TestAssocCheck->geometry().right() < form.width();
       if (Tick) item->setCheckState(0, *Tick ? Qt::Checked : Qt::Unchecked);
       if (TestOnStart) form.TestAssocCheck->setChecked(*TestOnStart);
       (Ok ? form.OkBtn : form.CancelBtn)->click();
@@ -87,9 +90,9 @@ TEST_F(CheckFormTest, StartupTestShowsTheFirstTextAndTheMenuCommandCoversIt) {
   struct TCase {
     const char* Name;
     bool Startup;
-    QSize Size;
+    int Height;
     int PanelTop;
-  } cases[] = {{"start-up test", true, {336, 264}, 48}, {"menu command", false, {336, 216}, 0}};
+  } cases[] = {{"start-up test", true, 264, 48}, {"menu command", false, 216, 0}};
   for (const TCase& c : cases) {
     Seen = {};
     Ok = false;
@@ -98,7 +101,10 @@ TEST_F(CheckFormTest, StartupTestShowsTheFirstTextAndTheMenuCommandCoversIt) {
     else
       Assoc.ShowCheckDialog();
     ASSERT_EQ(Seen.Shown, 1) << c.Name;
-    EXPECT_EQ(Seen.Size, c.Size) << c.Name;
+    EXPECT_EQ(Seen.Size.height(), c.Height) << c.Name;
+    // The design width, wider only where the desktop's font needs it for the check box.
+    EXPECT_GE(Seen.Size.width(), 336) << c.Name;
+    EXPECT_TRUE(Seen.CheckTextFits) << c.Name;
     EXPECT_EQ(Seen.PanelTop, c.PanelTop) << c.Name;
     EXPECT_EQ(Seen.FirstTextVisible, c.Startup) << c.Name;
     EXPECT_EQ(Seen.StartupCheckWhileShown, c.Startup) << c.Name;
@@ -108,7 +114,8 @@ TEST_F(CheckFormTest, StartupTestShowsTheFirstTextAndTheMenuCommandCoversIt) {
     EXPECT_EQ(Seen.Title, "Asociace typů souborů");
     EXPECT_EQ(Seen.Row, QStringList({"ZBD", "dokument Zabo"}));
     EXPECT_EQ(Seen.Headers, QStringList({"Přípony", "Popis"}));
-    EXPECT_EQ(Seen.ColumnWidths, std::vector<int>({118, 199}));
+    EXPECT_EQ(Seen.ColumnWidths[0], 118);
+    EXPECT_GE(Seen.ColumnWidths[1], 199);
     EXPECT_FALSE(Seen.Sortable);
     EXPECT_TRUE(Seen.IconShown);
     EXPECT_FALSE(Seen.Ticked);

@@ -49,7 +49,9 @@ TEST_F(MainFormTest, FileTypesAreTestedWhileTheWindowIsCreated) {
     };
     Restart(c.Arguments);
     EXPECT_EQ(CheckDialogsShown, c.Shown) << c.Name;
-    if (c.Shown) EXPECT_EQ(panelTop, 48) << c.Name << ": the first text belongs to the test";
+    if (c.Shown) {
+      EXPECT_EQ(panelTop, 48) << c.Name << ": the first text belongs to the test";
+    }
   }
 }
 
