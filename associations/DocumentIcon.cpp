@@ -27,9 +27,10 @@ const std::vector<TShape>& Shapes() {
       s.push_back({{{9, y}, {right, y}, {right, y + 1}, {9, y + 1}}, "#4a7cc0", nullptr});
     }
     // The folder of the program's icon, small, in the lower right corner.
-    s.push_back({{{15.5, 21.5}, {20.5, 21.5}, {21.5, 22.5}, {30.5, 22.5}, {30.5, 30.5},
-                  {15.5, 30.5}},
-                 "#f2c230", "#9a7410"});
+    s.push_back(
+        {{{15.5, 21.5}, {20.5, 21.5}, {21.5, 22.5}, {30.5, 22.5}, {30.5, 30.5}, {15.5, 30.5}},
+         "#f2c230",
+         "#9a7410"});
     return s;
   }();
   return shapes;
@@ -61,8 +62,8 @@ QByteArray DocumentIconSvg() {
     svg += "  <polygon points=\"";
     for (std::size_t i = 0; i < shape.Points.size(); ++i) {
       if (i) svg += ' ';
-      svg += QByteArray::number(shape.Points[i].x()) + ',' +
-             QByteArray::number(shape.Points[i].y());
+      svg +=
+          QByteArray::number(shape.Points[i].x()) + ',' + QByteArray::number(shape.Points[i].y());
     }
     svg += QByteArray("\" fill=\"") + shape.Fill + '"';
     if (shape.Stroke) svg += QByteArray(" stroke=\"") + shape.Stroke + "\" stroke-width=\"1\"";

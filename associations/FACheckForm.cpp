@@ -2,11 +2,11 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QScreen>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -78,8 +78,8 @@ void TCheckForm::SetTexts(const QString& applicationTitle) {
                                 "asociovány. To znamená, že je například nemůžete otvírat ze "
                                 "správce souborů dvojklikem myší.")
                             .arg(applicationTitle));
-  PromptLabel2->setText(
-      QString("Zaškrtněte typy souborů, které chcete asociovat s aplikací %1.").arg(applicationTitle));
+  PromptLabel2->setText(QString("Zaškrtněte typy souborů, které chcete asociovat s aplikací %1.")
+                            .arg(applicationTitle));
 }
 
 void TCheckForm::SetStartupLayout(bool startup) {

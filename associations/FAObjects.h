@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TAction {
-  std::string ActionName;         // the verb; "open" is what a double click runs
+  std::string ActionName;          // the verb; "open" is what a double click runs
   std::uint8_t ProgramSource = 0;  // 0: this program; 1: ProgramFile
   std::string ProgramFile;
   std::string Parameters;  // after the program in the command; "%1" is the file
@@ -14,9 +14,9 @@ struct TAction {
 using TActions = std::vector<TAction>;
 
 struct TAssociation {
-  std::string FileTypeName;  // "Zabo.Document"
-  std::string Description;   // UTF-8, shown by file managers
-  std::string Extensions;    // without dots, separated by single spaces
+  std::string FileTypeName;     // "Zabo.Document"
+  std::string Description;      // UTF-8, shown by file managers
+  std::string Extensions;       // without dots, separated by single spaces
   std::uint8_t IconSource = 0;  // 0: an icon of this program; 1: IconFile
   std::string IconFile;
   std::int32_t IconIndex = 0;  // 0: the program's icon, 1: its document icon

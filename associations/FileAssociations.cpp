@@ -74,7 +74,8 @@ QImage IconImage(const TAssociation& a, int size) {
 
 std::optional<QByteArray> IconSvg(const TAssociation& a) {
   if (a.IconSource == 0 && a.IconIndex == 1) return DocumentIconSvg();
-  if (a.IconSource == 1 && QFileInfo(Q(a.IconFile)).suffix().compare("svg", Qt::CaseInsensitive) == 0)
+  if (a.IconSource == 1 &&
+      QFileInfo(Q(a.IconFile)).suffix().compare("svg", Qt::CaseInsensitive) == 0)
     return ReadFile(a.IconFile);
   return std::nullopt;
 }
@@ -165,7 +166,8 @@ void TFileAssociations::RegisterAssociation(const TAssociation& a) {
     if (!current || FirstApplication(*current) != ours) {
       FRegistry.WriteValue(RememberedKey(a), "_", TRegValue::String(current.value_or("")));
       FRegistry.Flush();
-      WriteFile(listPath, QByteArray::fromStdString(WithDefaultApplication(list, mime, ours + ";")));
+      WriteFile(listPath,
+                QByteArray::fromStdString(WithDefaultApplication(list, mime, ours + ";")));
     }
   }
 

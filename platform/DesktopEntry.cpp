@@ -35,6 +35,5 @@ std::string ExecArgument(const std::string& path) {
 
 std::string ExecProgram(const std::string& path) {
   static const char* const reserved = " \t\n\r\"'\\><~|&;$*?#()`%";
-  return path.find_first_of(reserved) == std::string::npos ? EntryString(path)
-                                                           : ExecArgument(path);
+  return path.find_first_of(reserved) == std::string::npos ? EntryString(path) : ExecArgument(path);
 }

@@ -121,7 +121,8 @@ void TMainForm::CreateFileAssociations() {
     };
   TFileAssociations& associations = *FFileAssociations;
   FSettings->BindBool(
-      "FileAssociations.CheckOnAppStart", [&associations] { return associations.CheckOnAppStart(); },
+      "FileAssociations.CheckOnAppStart",
+      [&associations] { return associations.CheckOnAppStart(); },
       [&associations](bool on) { associations.SetCheckOnAppStart(on); });
   Guarded([&] { associations.RunStartupTest(); });
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../../tests/support/TempFiles.h"
+#include "associations/FACheckForm.h"
 #include "core/Services.h"
 #include "platform/Registry.h"
-#include "associations/FACheckForm.h"
 #include "ui/AppMainForm.h"
 #include "ui/PageTree.h"
 #include "ui/PageTreeModel.h"

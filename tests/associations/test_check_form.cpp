@@ -57,15 +57,16 @@ class CheckFormTest : public ::testing::Test {
       Seen.Row = {item->text(0), item->text(1)};
       Seen.Headers = {form.AssocView->headerItem()->text(0), form.AssocView->headerItem()->text(1)};
       Seen.ColumnWidths = {form.AssocView->columnWidth(0), form.AssocView->columnWidth(1)};
-      Seen.Sortable = form.AssocView->isSortingEnabled() ||
-                      form.AssocView->header()->sectionsClickable();
+      Seen.Sortable =
+          form.AssocView->isSortingEnabled() || form.AssocView->header()->sectionsClickable();
       Seen.Ticked = item->checkState(0) == Qt::Checked;
       Seen.IconShown = !item->icon(0).isNull();
       Seen.TestChecked = form.TestAssocCheck->isChecked();
       Seen.StartupCheckWhileShown = Assoc.StartupCheck();
       Seen.ViewHasFocus = form.focusWidget() == form.AssocView;
-      Seen.CheckTextFits = form.TestAssocCheck->width() >= form.TestAssocCheck->sizeHint().width() &&
-                           form.TestAssocCheck->geometry().right() < form.width();
+      Seen.CheckTextFits =
+          form.TestAssocCheck->width() >= form.TestAssocCheck->sizeHint().width() &&
+          form.TestAssocCheck->geometry().right() < form.width();
       if (Tick) item->setCheckState(0, *Tick ? Qt::Checked : Qt::Unchecked);
       if (TestOnStart) form.TestAssocCheck->setChecked(*TestOnStart);
       (Ok ? form.OkBtn : form.CancelBtn)->click();

@@ -70,10 +70,7 @@ TEST(SplitExtensionsTest, CutsAtEverySpace) {
     const char* Text;
     std::vector<std::string> Parts;
   } cases[] = {
-      {"ZBD", {"ZBD"}},
-      {"ZBD CVD", {"ZBD", "CVD"}},
-      {"A  B", {"A", "", "B"}},
-      {"A ", {"A", ""}},
+      {"ZBD", {"ZBD"}}, {"ZBD CVD", {"ZBD", "CVD"}}, {"A  B", {"A", "", "B"}}, {"A ", {"A", ""}},
       {"", {""}},
   };
   for (const TCase& c : cases)
@@ -128,8 +125,9 @@ TEST_F(FileAssociationsTest, RegisteringWritesEveryPieceOfTheType) {
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("<polygon"), std::string::npos);
 
-  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty())
+  if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
     EXPECT_TRUE(Exists(Dir.Path("data/mime/mime.cache"))) << "the MIME database was not rebuilt";
+  }
 }
 
 TEST_F(FileAssociationsTest, AnyPieceThatDiffersMakesTheTypeUnassociatedAndRegisteringMendsIt) {
@@ -145,7 +143,9 @@ TEST_F(FileAssociationsTest, AnyPieceThatDiffersMakesTheTypeUnassociatedAndRegis
        }},
       {"package gone", [&] { std::remove(Assoc->PackagePath(Type()).c_str()); }},
       {"another default application",
-       [&] { WriteBytes(Assoc->MimeAppsPath(), "[Default Applications]\n" + Mime + "=x.desktop\n"); }},
+       [&] {
+         WriteBytes(Assoc->MimeAppsPath(), "[Default Applications]\n" + Mime + "=x.desktop\n");
+       }},
       {"default moved to another group",
        [&] { WriteBytes(Assoc->MimeAppsPath(), Replaced(MimeApps(), "Default", "Added")); }},
       {"desktop entry gone", [&] { std::remove(Assoc->DesktopEntryPath(Type()).c_str()); }},
@@ -168,10 +168,14 @@ TEST_F(FileAssociationsTest, AnyPieceThatDiffersMakesTheTypeUnassociatedAndRegis
 TEST_F(FileAssociationsTest, PreviousDefaultIsKeptOnceAndGivenBackWithEveryOtherLine) {
   const std::string original =
       "# my own choices\n"
-      "[Removed Associations]\n" + Mime + "=bad.desktop;\n"
+      "[Removed Associations]\n" +
+      Mime +
+      "=bad.desktop;\n"
       "\n"
       "[Default Applications]\n"
-      "text/html=firefox.desktop;\n" + Mime + "=other.desktop;\n"
+      "text/html=firefox.desktop;\n" +
+      Mime +
+      "=other.desktop;\n"
       "image/png = eog.desktop\n"
       "\n"
       "[Added Associations]\n"
@@ -180,7 +184,8 @@ TEST_F(FileAssociationsTest, PreviousDefaultIsKeptOnceAndGivenBackWithEveryOther
   WriteBytes(Dir.Path("config/mimeapps.list"), original);
 
   Register();
-  const std::string ours = Replaced(original, Mime + "=other.desktop;", Mime + "=zabo-document.desktop;");
+  const std::string ours =
+      Replaced(original, Mime + "=other.desktop;", Mime + "=zabo-document.desktop;");
   EXPECT_EQ(MimeApps(), ours);
   EXPECT_EQ(Remembered(), std::optional<std::string>("other.desktop;"));
   EXPECT_TRUE(Associated());
