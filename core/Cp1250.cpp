@@ -70,10 +70,12 @@ bool IsContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
-// Decodes one character at `at` and moves past it; a malformed sequence yields U+FFFD and skips
+// What DecodeUtf8 gives for a malformed sequence: no character at all.
+constexpr char32_t Bad = 0x110000;
+
+// Decodes one character at `at` and moves past it; a malformed sequence yields Bad and skips
 // its lead byte together with the continuation bytes that were still acceptable.
 char32_t DecodeUtf8(std::string_view s, std::size_t& at) {
-  constexpr char32_t Bad = 0xFFFD;
   unsigned char lead = static_cast<unsigned char>(s[at++]);
   if (lead < 0x80) return lead;
   int extra;
@@ -120,6 +122,13 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size())
+    if (DecodeUtf8(bytes, at) == Bad) return false;
+  return true;
 }
 
 std::string Utf8ToCp1250(std::string_view utf8) {

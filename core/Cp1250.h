@@ -12,5 +12,8 @@ char16_t Cp1250ToUnicode(unsigned char byte);
 int UnicodeToCp1250(char32_t character);
 
 std::string Cp1250ToUtf8(std::string_view bytes);
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
 // A character code page 1250 lacks becomes "?", and so does each malformed UTF-8 sequence.
 std::string Utf8ToCp1250(std::string_view utf8);

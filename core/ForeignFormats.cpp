@@ -167,6 +167,17 @@ void ReadTextDocument(TAppDocument& document) {
     }
     file->Commit();
   }
+  // Text editors on this desktop write UTF-8. A file that needs it (a byte above 127, or the
+  // byte-order mark) and is well-formed UTF-8 is read as such; code page 1250 text with
+  // accents is almost never well-formed UTF-8, so every other file is read as it is.
+  constexpr std::string_view Bom = "\xEF\xBB\xBF";
+  if (content.starts_with(Bom)) {
+    content = Utf8ToCp1250(std::string_view(content).substr(Bom.size()));
+  } else if (std::any_of(content.begin(), content.end(),
+                         [](char c) { return static_cast<unsigned char>(c) > 127; }) &&
+             IsValidUtf8(content)) {
+    content = Utf8ToCp1250(content);
+  }
 
   // The path is the system's (UTF-8); a group name is document content.
   const std::string fileGroupName = Utf8ToCp1250(ExtractFileName(fileName));

@@ -165,6 +165,10 @@ QUrl UrlFromLinkText(const std::string& utf8Url) {
   return url;
 }
 
+std::string CannotOpenMessage(const std::string& address) {
+  return "Nelze otevřít „" + address + "“.";
+}
+
 bool TQtShell::OpenUrl(const std::string& utf8Url) {
   QUrl url = UrlFromLinkText(utf8Url);
   return url.isValid() && QDesktopServices::openUrl(url);

@@ -60,6 +60,9 @@ class TQtShell : public IShell {
   bool OpenFile(const std::string& path) override;
 };
 
+// What the user is told when the desktop could not open an address (a link, a file).
+std::string CannotOpenMessage(const std::string& address);
+
 // The URL a link text stands for: "www." and "ftp." links get the scheme the desktop needs.
 // An empty or malformed text gives an invalid QUrl.
 QUrl UrlFromLinkText(const std::string& utf8Url);

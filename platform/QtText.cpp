@@ -9,13 +9,36 @@ QString ToQString(std::string_view cp1250) {
   return text;
 }
 
-char ToModelChar(char32_t character) {
+namespace {
+std::function<void()> LostCharacterNotice;
+
+// "?" for a character the code page lacks; lost counts them.
+char ModelChar(char32_t character, int& lost) {
   int byte = UnicodeToCp1250(character);
-  return byte < 0 ? '?' : static_cast<char>(byte);
+  if (byte >= 0) return static_cast<char>(byte);
+  ++lost;
+  return '?';
+}
+
+void NoteLost(int lost) {
+  if (lost > 0 && LostCharacterNotice) LostCharacterNotice();
+}
+}  // namespace
+
+void SetLostCharacterNotice(std::function<void()> notice) {
+  LostCharacterNotice = std::move(notice);
+}
+
+char ToModelChar(char32_t character) {
+  int lost = 0;
+  char byte = ModelChar(character, lost);
+  NoteLost(lost);
+  return byte;
 }
 
 std::string ToModelText(const QString& text) {
   std::string bytes;
+  int lost = 0;
   bytes.reserve(static_cast<std::size_t>(text.size()));
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
@@ -24,11 +47,12 @@ std::string ToModelText(const QString& text) {
       if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
       bytes += "\r\n";
     } else if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-      ++i;  // nothing above the first plane is in code page 1250
-      bytes += '?';
+      bytes += ModelChar(QChar::surrogateToUcs4(c, text.at(i + 1).unicode()), lost);
+      ++i;
     } else {
-      bytes += ToModelChar(c);
+      bytes += ModelChar(c, lost);
     }
   }
+  NoteLost(lost);
   return bytes;
 }

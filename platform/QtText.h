@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,7 @@ std::string ToModelText(const QString& text);
 
 // The document byte of one character, "?" when code page 1250 lacks it.
 char ToModelChar(char32_t character);
+
+// Called once per conversion above that had to put "?" for a character, so the user learns that
+// what was typed, pasted or dropped is not what the document keeps. Empty: nobody is told.
+void SetLostCharacterNotice(std::function<void()> notice);

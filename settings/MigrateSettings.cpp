@@ -54,6 +54,7 @@ namespace {
 
 const char* const ThisVersion = "1.90";
 const char* const Caption = "Zabo";
+const char* const ProgramComment = "Poznámkový blok: skupiny stránek s texty";
 
 bool Ask(IPrompts& prompts, const std::string& question) {
   return prompts.MessageBox(question, Caption, TMsgIcon::Question, TMsgButtons::YesNo) ==
@@ -104,11 +105,15 @@ void WriteDefaults(TRegistry& registry, int firstRow) {
   registry.Flush();
 }
 
+TShortcutTarget ProgramTarget(const std::string& programPath) {
+  std::error_code ec;
+  std::string icon = FolderOf(programPath) + "/zabo.png";
+  return {programPath, fs::exists(icon, ec) ? icon : std::string("zabo")};
+}
+
 TShortcutTarget ThisProgram() {
   std::error_code ec;
-  std::string program = fs::read_symlink("/proc/self/exe", ec).string();
-  std::string icon = FolderOf(program) + "/zabo.png";
-  return {program, fs::exists(icon, ec) ? icon : std::string("zabo")};
+  return ProgramTarget(fs::read_symlink("/proc/self/exe", ec).string());
 }
 
 void MigrateSettings(TRegistry& registry, IPrompts& prompts, const TShortcutTarget& target) {
@@ -149,7 +154,7 @@ void MigrateSettings(TRegistry& registry, IPrompts& prompts, const TShortcutTarg
 }
 
 void OfferShortcuts(IPrompts& prompts, const TShortcutTarget& target) {
-  if (Ask(prompts, "Chcete umístit zástupce Zabou do nabídky Start?")) {
+  if (Ask(prompts, "Chcete umístit zástupce Zabou do nabídky aplikací?")) {
     std::string folder = ShellFolderPath("Programs");
     std::error_code ec;
     fs::create_directories(folder, ec);  // a fresh account may not have one yet
@@ -177,7 +182,9 @@ void CreateShellLink(const std::string& linkFile, const TShortcutTarget& target,
                      const std::string& description) {
   std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
   entry += "Name=" + EntryString(description) + "\n";
-  entry += "Comment=" + EntryString(description) + "\n";
+  entry += "Comment=" + EntryString(ProgramComment) + "\n";
+  // The applications menu files an entry under its categories; without one it lands in "Other".
+  entry += "Categories=Office;\n";
   entry += "Exec=" + ExecArgument(target.ProgramPath) + "\n";
   entry += "Path=" + EntryString(FolderOf(target.ProgramPath)) + "\n";
   entry += "Icon=" + EntryString(target.Icon) + "\n";

@@ -35,13 +35,15 @@ struct TShortcutTarget {
   std::string ProgramPath;
   std::string Icon;  // an icon file or an icon theme name
 };
+// The icon is zabo.png beside the program, else the icon theme's "zabo".
+TShortcutTarget ProgramTarget(const std::string& programPath);
 TShortcutTarget ThisProgram();
 
 // Runs once per version and user; does nothing when this version's settings exist. Never
 // fails outwards: any failure ends the step quietly.
 void MigrateSettings(TRegistry& registry, IPrompts& prompts, const TShortcutTarget& target);
 
-// Asks about the Start-menu entry, then about the desktop one. Throws on the first failure
+// Asks about the applications-menu entry, then about the desktop one. Throws on the first failure
 // (which also skips the second question).
 void OfferShortcuts(IPrompts& prompts, const TShortcutTarget& target);
 

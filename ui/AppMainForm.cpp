@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -24,16 +25,23 @@
 #include "DragDrop.h"
 #include "EditorAdapter.h"
 #include "EditorPane.h"
+#include "ElidedLabel.h"
 #include "FileDialogs.h"
 #include "FontSettings.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
 #include "Tahoma.h"
+#include "ToolBars.h"
 #include "ToolbarState.h"
+#include "TopPanel.h"
 #include "TrayLink.h"
+#include "UndoListForm.h"
+#include "ViewSwitches.h"
 #include "associations/FACheckForm.h"
 #include "associations/FileAssociations.h"
+#include "core/SysErrors.h"
 #include "platform/QtServices.h"
+#include "platform/QtText.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -138,23 +146,8 @@ void TMainForm::CreateControls() {
   auto* right = new QVBoxLayout(FRightPane);
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(0);
-  TopPanel = new QFrame(FRightPane);
-  TopPanel->setObjectName("TopPanel");
-  TopPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  TopPanel->setFixedHeight(29);
-  TopPanel->setAutoFillBackground(true);
-  QPalette black = TopPanel->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  TopPanel->setPalette(black);
-  auto* titleLayout = new QHBoxLayout(TopPanel);
-  titleLayout->setContentsMargins(6, 0, 6, 0);
-  PageTitle = new QLabel(TopPanel);
-  PageTitle->setObjectName("PageTitle");
-  PageTitle->setFont(QFont("Tahoma", 14));
-  QPalette white = PageTitle->palette();
-  white.setColor(QPalette::WindowText, Qt::white);
-  PageTitle->setPalette(white);
-  titleLayout->addWidget(PageTitle);
+  TopPanel = new TTopPanel(*FSettings, FRightPane);
+  PageTitle = TopPanel->PageTitle;
   right->addWidget(TopPanel);
 
   PageText = new TPageTextEdit(FRightPane);
@@ -172,7 +165,8 @@ void TMainForm::CreateControls() {
     if (i == 1) {
       panel = ModifiedPanel = new TModifiedPanel(this);
     } else {
-      StatusPanels[i] = new QLabel(this);
+      // Only the last panel's width follows the window; it shows long texts cut short.
+      StatusPanels[i] = i == 3 ? new TElidedLabel(this) : new QLabel(this);
       StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       if (i < 3) StatusPanels[i]->setAlignment(Qt::AlignCenter);
       panel = StatusPanels[i];
@@ -222,7 +216,8 @@ void TMainForm::CreateMenus() {
   ToolbarsItem->setObjectName("ToolbarsItem");
   ToolbarPopup = new QMenu(this);
   ToolbarPopup->setObjectName("ToolbarPopup");
-  AlwaysOnTopItem = ViewMenu->addAction("&Vždy navrchu");
+  // Placed after the view switches once they exist.
+  AlwaysOnTopItem = new QAction("&Vždy navrchu", this);
   AlwaysOnTopItem->setCheckable(true);
   connect(AlwaysOnTopItem, &QAction::triggered, this, [this](bool on) { SetAlwaysOnTop(on); });
   ViewPopup = new QMenu(this);
@@ -258,9 +253,17 @@ void TMainForm::BindSettings() {
   });
   QRect screen = this->screen()->geometry();
   TRect current{x(), y(), width(), height()};
+  const TStoredPlacement& stored = store.StoredPlacement();
   TRestoredPlacement placed =
-      RestorePlacement(store.StoredPlacement(), screen.width(), screen.height(), current, false);
-  setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
+      RestorePlacement(stored, screen.width(), screen.height(), current, false);
+  if (stored.Left == -1 && stored.Top == -1 && stored.Width == -1 && stored.Height == -1) {
+    // Never placed: the window manager chooses where, at the size a desktop gives a main
+    // window (three quarters of the free screen).
+    QRect available = this->screen()->availableGeometry();
+    resize(available.width() * 3 / 4, available.height() * 3 / 4);
+  } else {
+    setGeometry(placed.Bounds.Left, placed.Bounds.Top, placed.Bounds.Width, placed.Bounds.Height);
+  }
   if (placed.State == TWindowState::Maximized) setWindowState(Qt::WindowMaximized);
   if (placed.State == TWindowState::Minimized) setWindowState(Qt::WindowMinimized);
   store.OnRecentMenuChanged = [this] { RebuildRecentMenu(); };
@@ -298,7 +301,7 @@ void TMainForm::FormCreate() {
   Splitter->setSizes({200, std::max(1, width() - 200)});
   menuBar()->addMenu(FTree->TreeMenu);
   CreateEditorPane();
-  CreateSearchBar();
+  CreateToolbars();
 
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
@@ -308,7 +311,7 @@ void TMainForm::FormCreate() {
   OptionsItem->setEnabled(false);
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
-  ManualItem = AddCommand(HelpMenu, "&Manuál", "Maunál|Zobrazí manuál Zabou.", Qt::Key_F1);
+  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál Zabou.", Qt::Key_F1);
   WWWItem =
       AddCommand(HelpMenu, "&WWW stránky Zabou",
                  "&WWW stránky Zabou|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
@@ -331,7 +334,7 @@ void TMainForm::FormCreate() {
 
   BindSettings();
   // 5. The toolbars where they were left.
-  LoadToolbar(*FContext.Registry, *this, *FSearchBar);
+  LoadToolbars(*FContext.Registry, *this, Toolbars());
   LoadEditorFromActive();
   ShowActiveTitle();
   // 8. The start-up document; its failure is shown and the set-up goes on.
@@ -352,6 +355,10 @@ void TMainForm::CreateEditorPane() {
   FPane->TreeControl = FTree->PageTree;
   FPane->ShowError = [this](const std::exception& error) { ShowError(error); };
   FPane->PlayNameAnimation = [this] { PlayNameAnimation(); };
+  SetLostCharacterNotice([this] {
+    FPane->ShowStatusMessage(
+        QStringLiteral("Některé znaky nelze v dokumentu uložit, byly nahrazeny otazníkem."));
+  });
   FPane->UndoItem = UndoItem;
   FPane->RedoItem = RedoItem;
   FPane->SaveItem = SaveItem;
@@ -376,23 +383,83 @@ void TMainForm::CreateEditorPane() {
     ForwardHints(popup);
 }
 
-// The bar sits in the second row of the top dock; its mode entries go into the View menu's
-// toolbar submenu and the toolbar menu. Ctrl+F and F3 are the window's keys for it.
-void TMainForm::CreateSearchBar() {
-  FSearchBar = new TSearchReplaceBar(*FDocument, *FEditor, this);
+std::vector<QToolBar*> TMainForm::Toolbars() const {
+  return {FStandardBar, FTreeBar, FSearchBar};
+}
+
+// The standard and tree toolbars share the first row of the top dock, the find bar has the
+// second; the View menu, the toolbar menu and the view menu get their switches.
+void TMainForm::CreateToolbars() {
+  FStandardBar = new TStandardBar(NewItem, OpenItem, SaveItem, this);
+  FTreeBar = new TTreeBar(FTree->NewGroupItem, FTree->NewPageItem, FTree->RenameItem,
+                          FTree->ChangeTagAction, FTree->DeleteItem2, FTree->MoveUpItem,
+                          FTree->MoveDownItem, this);
+  CreateSearchBar();
+  addToolBar(Qt::TopToolBarArea, FStandardBar);
+  addToolBar(Qt::TopToolBarArea, FTreeBar);
   addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, FSearchBar);
   FSearchBar->hide();
+
+  FPane->UndoBtn = FStandardBar->UndoBtn;
+  FPane->RedoBtn = FStandardBar->RedoBtn;
+  FPane->CutBtn = FStandardBar->CutBtn;
+  FPane->CopyBtn = FStandardBar->CopyBtn;
+  FPane->PasteBtn = FStandardBar->PasteBtn;
+  FPane->PrintBtn = FStandardBar->PrintBtn;
+  FStandardBar->PrintBtn->setEnabled(PrintItem->isEnabled());
+  connect(FStandardBar->UndoBtn, &QAction::triggered, FPane, [this] { FPane->EditUndo(); });
+  connect(FStandardBar->RedoBtn, &QAction::triggered, FPane, [this] { FPane->EditRedo(); });
+  connect(FStandardBar->CutBtn, &QAction::triggered, FPane, [this] { FPane->EditCut(); });
+  connect(FStandardBar->CopyBtn, &QAction::triggered, FPane, [this] { FPane->EditCopy(); });
+  connect(FStandardBar->PasteBtn, &QAction::triggered, FPane, [this] { FPane->EditPaste(); });
+  FStandardBar->UndoButton->DropDown = [this] { UndoBtnDropdown(); };
+  FStandardBar->RedoButton->DropDown = [this] { RedoBtnDropdown(); };
+  FSearchBar->SearchMarks.append(FStandardBar->SearchBarBtn);
+  FSearchBar->ReplaceMarks.append(FStandardBar->ReplaceBarBtn);
+  connect(FStandardBar->SearchBarBtn, &QAction::triggered, FSearchBar,
+          [this] { FSearchBar->ViewSearchBar(); });
+  connect(FStandardBar->ReplaceBarBtn, &QAction::triggered, FSearchBar,
+          [this] { FSearchBar->ViewReplaceBar(); });
+
+  FViews = new TViewSwitches(
+      {FStandardBar, FTreeBar, FTree->PageTree, TopPanel, statusBar(), Splitter}, this);
+  FStandardBar->Closed = [this] { FViews->StandardBarClose(); };
+  FTreeBar->Closed = [this] { FViews->TreeBarClose(); };
+  ToolbarsItem->addActions({FViews->StandardItem, FViews->TreeItem4});
+  ToolbarsItem->addSeparator();
+  ToolbarsItem->addActions({FSearchBar->SearchItem, FSearchBar->ReplaceItem});
+  ToolbarPopup->addActions({FViews->StandardItem2, FViews->TreeItem5});
+  ToolbarPopup->addSeparator();
+  ToolbarPopup->addActions({FSearchBar->SearchItem2, FSearchBar->ReplaceItem2});
+  ViewMenu->addSeparator();
+  ViewMenu->addActions({FViews->TreeItem2, FViews->TopPanelItem, FViews->StatusBarItem});
+  ViewMenu->addSeparator();
+  ViewMenu->addAction(AlwaysOnTopItem);
+  ViewPopup->addActions({FViews->TreeItem3, FViews->TopPanelItem2, FViews->StatusBarItem2});
+  FViews->BindSettings(*FSettings);
+
+  TopPanel->SetContextMenu(ViewPopup);
+  statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(statusBar(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ViewPopup->popup(statusBar()->mapToGlobal(at)); });
+  TopPanel->LogoPanel->setStatusTip(WebAddress());
+  for (QObject* part : TopPanel->LogoPanel->findChildren<QWidget*>())
+    static_cast<QWidget*>(part)->setStatusTip(WebAddress());
+  TopPanel->OpenWebPage = [this] { HelpWWW(); };
+  TopPanel->BindSettings(*FSettings);
+  for (QObject* target : std::initializer_list<QObject*>{FStandardBar, FTreeBar})
+    ForwardHints(target);
+}
+
+// The find bar's mode entries go into the View menu's toolbar submenu and the toolbar menu.
+// Ctrl+F and F3 are the window's keys for it.
+void TMainForm::CreateSearchBar() {
+  FSearchBar = new TSearchReplaceBar(*FDocument, *FEditor, this);
   FSearchBar->ShowError = [this](const std::exception& error) { ShowError(error); };
   FSearchBar->Beep = [this] { FContext.Prompts->Beep(); };
   FSearchBar->RunQuietly = [this](const std::function<void()>& step) { RunWithViewsQuiet(step); };
   FSearchBar->ScrollTree = [this] { ScrollTreeToActive(); };
-  ToolbarsItem->addSeparator();
-  ToolbarsItem->addAction(FSearchBar->SearchItem);
-  ToolbarsItem->addAction(FSearchBar->ReplaceItem);
-  ToolbarPopup->addSeparator();
-  ToolbarPopup->addAction(FSearchBar->SearchItem2);
-  ToolbarPopup->addAction(FSearchBar->ReplaceItem2);
   FSearchBar->BindSettings(*FSettings);
   for (QObject* target : std::initializer_list<QObject*>{
            FSearchBar, FSearchBar->SearchReplaceOptionsPopup, ToolbarsItem, ToolbarPopup})
@@ -411,6 +478,40 @@ void TMainForm::CreateSearchBar() {
   });
 }
 
+// The list under the arrow of the undo or redo button; a chosen entry undoes (redoes) that many
+// steps in one go, the tree frozen until the last one.
+void TMainForm::UndoBtnDropdown() {
+  RunUndoList(false);
+}
+
+void TMainForm::RedoBtnDropdown() {
+  RunUndoList(true);
+}
+
+void TMainForm::RunUndoList(bool redo) {
+  if (!FUndoListWindow) FUndoListWindow = new TUndoListForm(this);
+  QStringList entries;
+  if (redo) {
+    const auto& list = FDocument->RedoList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      entries << QString::fromStdString((*it)->GetDescription());
+  } else {
+    for (const auto& transaction : FDocument->UndoList())
+      entries << QString::fromStdString(transaction->GetDescription());
+  }
+  QToolButton* button = redo ? FStandardBar->RedoButton : FStandardBar->UndoButton;
+  const std::int32_t chosen =
+      FUndoListWindow->Run(entries, button->mapToGlobal(QPoint(0, button->height())));
+  DocumentOperationBegin(FDocument.get());
+  Guarded([&] {
+    for (std::int32_t i = 0; i <= chosen; ++i) {
+      if (redo && FDocument->CanRedo()) FDocument->Redo();
+      if (!redo && FDocument->CanUndo()) FDocument->Undo();
+    }
+  });
+  DocumentOperationEnd(FDocument.get());
+}
+
 QMenu* TMainForm::createPopupMenu() {
   auto* menu = new QMenu(this);
   menu->addActions(ToolbarPopup->actions());
@@ -421,7 +522,7 @@ QMenu* TMainForm::createPopupMenu() {
 TMainForm::~TMainForm() {
   // The document goes first: its groups announce their deletion to the tree, which still exists
   // but has already let go of all its items at once.
-  SaveToolbar(*FContext.Registry, *this, *FSearchBar);
+  SaveToolbars(*FContext.Registry, *this, Toolbars());
   FTree->ClearItems();
   FDocument.reset();
   FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
@@ -432,6 +533,7 @@ TMainForm::~TMainForm() {
     // The settings file could not be written; the program is ending and nothing can be asked.
   }
   // The pane refers to the document and the adapter; it and its hooks go before the adapter.
+  SetLostCharacterNotice(nullptr);
   delete FPane;
   FPane = nullptr;
   PageText->OnKeyDown = nullptr;
@@ -460,7 +562,9 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (FShown) return;
   FShown = true;
   AlwaysOnTopItem->setChecked(AlwaysOnTop());
+  FViews->SetMarksFromState();
   FSearchBar->SetMarksFromState();
+  TopPanel->LoadPanelBackground();
   // Sizes given before the first layout would be scaled; the tree keeps its width from here on.
   Splitter->setSizes({FTreeWidth, std::max(1, Splitter->width() - FTreeWidth)});
   Splitter->setHandleWidth(FTree->PageTree->isVisible() ? 2 : 0);
@@ -559,8 +663,11 @@ void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
     FDocument->LoadDocument();
   } catch (...) {
     // What was read so far is not that file: a later Save must ask for a name instead of
-    // writing the fragment over it.
+    // writing the fragment over it. A fragment is worth asking about before it goes; nothing
+    // at all is not.
     FDocument->SetHasFile(false);
+    UpdateCaption();
+    FDocument->SetModified(FDocument->Groups().Count() > 0);
     throw;
   }
   if (addRecent) AddRecentFile(FDocument->FileName());
@@ -623,7 +730,9 @@ void TMainForm::FileOpen() {
   TFileDialogRequest request;
   request.InitialDir =
       QString::fromStdString(SettingToString(FSettings->PropertyValue("OpenDlg.InitialDir")));
-  request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
+  // A document without a file has only a placeholder name, which no file to open bears.
+  if (FDocument->HasFile())
+    request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
   request.FilterIndex = SettingToInt(FSettings->PropertyValue("OpenDlg.FilterIndex"));
   std::optional<TFileDialogChoice> choice = FContext.FileDialogs->OpenFile(request);
   if (!choice) return;
@@ -686,11 +795,7 @@ void TMainForm::FileQuit() {
 }
 
 void TMainForm::UpdateCaption() {
-  QString title = QString::fromStdString(FDocument->DisplayName()) + " - " + AppName;
-  // The application's name first: the desktop appends it to a window title that differs from
-  // it, and would otherwise show the previous title after the new one.
-  QGuiApplication::setApplicationDisplayName(title);
-  setWindowTitle(title);
+  setWindowTitle(QString::fromStdString(FDocument->DisplayName()) + " - " + AppName);
 }
 
 void TMainForm::AddRecentFile(const std::string& path) {
@@ -715,20 +820,25 @@ void TMainForm::RebuildRecentMenu() {
 // ---------------------------------------------------------------------------------------------
 // Help commands
 
+void TMainForm::OpenAddress(const std::string& address, bool isFile) {
+  Guarded([&] {
+    bool opened = isFile ? FContext.Shell->OpenFile(address) : FContext.Shell->OpenUrl(address);
+    if (!opened) throw Exception(CannotOpenMessage(address));
+  });
+}
+
 void TMainForm::Manual() {
-  FContext.Shell->OpenFile(
-      (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+  OpenAddress((QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString(), true);
 }
 
 void TMainForm::HelpWWW() {
-  FContext.Shell->OpenUrl(std::string("http://") + ZABO_WEB_HOST + WebPath);
+  OpenAddress(std::string("http://") + ZABO_WEB_HOST + WebPath, false);
 }
 
 void TMainForm::HelpAbout() {
   TAboutInfo info{AppName, AppVersion, Copyright, WebAddress(), EmailAddress(), QString()};
-  IShell* shell = FContext.Shell;
   ShowAboutBox(this, info,
-               [shell](const QUrl& url) { shell->OpenUrl(url.toString().toStdString()); });
+               [this](const QUrl& url) { OpenAddress(url.toString().toStdString(), false); });
 }
 
 bool TMainForm::AlwaysOnTop() const {
@@ -757,7 +867,7 @@ bool TMainForm::IsActiveItem(const TZBDPage* page) const {
 void TMainForm::ShowActiveTitle() {
   TZBDGroup* group = FDocument ? FDocument->ActiveGroupObject() : nullptr;
   TZBDPage* page = FDocument ? FDocument->ActivePageObject() : nullptr;
-  PageTitle->setText(page ? ToQString(page->Name()) : group ? ToQString(group->Name()) : QString());
+  TopPanel->SetTitle(page ? ToQString(page->Name()) : group ? ToQString(group->Name()) : QString());
 }
 
 void TMainForm::LoadEditorFromActive() {

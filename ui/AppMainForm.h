@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppDocument.h"
 #include "core/ZBDocumentObjects.h"
@@ -29,7 +30,13 @@ class TModifiedPanel;
 class TPageTextEdit;
 class TPageTree;
 class TRegistry;
+class QToolBar;
 class TSearchReplaceBar;
+class TStandardBar;
+class TTreeBar;
+class TUndoListForm;
+class TViewSwitches;
+class TTopPanel;
 
 // What the window works with. Null entries get the desktop's own implementations.
 struct TMainFormContext {
@@ -63,11 +70,17 @@ class TMainForm : public QMainWindow,
   TPageTree* Tree() const { return FTree; }
   TFileAssociations& FileAssociations() const { return *FFileAssociations; }
   TSearchReplaceBar* SearchReplaceBar() const { return FSearchBar; }
+  TStandardBar* StandardBar() const { return FStandardBar; }
+  TTreeBar* TreeBar() const { return FTreeBar; }
+  TViewSwitches& Views() const { return *FViews; }
+  TUndoListForm* UndoListWindow() const { return FUndoListWindow; }
+  // The three toolbars in the order their places are kept.
+  std::vector<QToolBar*> Toolbars() const;
   TEditorAdapter& Editor() const { return *FEditor; }
   // The editing behaviour of PageText: typing, the Edit and Insert commands, the idle routine.
   TEditorPane& Pane() const { return *FPane; }
   TPageTextEdit* PageText = nullptr;
-  QFrame* TopPanel = nullptr;
+  TTopPanel* TopPanel = nullptr;
   QLabel* PageTitle = nullptr;
   QSplitter* Splitter = nullptr;
   // Panels 0, 2 and 3 are labels; panel 1 draws the modified mark and is ModifiedPanel.
@@ -131,6 +144,8 @@ class TMainForm : public QMainWindow,
   void ShowCaretPosition();
   void PushEditorSelection();
   void RebuildTree();
+  void UndoBtnDropdown();
+  void RedoBtnDropdown();
   // Runs a step with the tree, the title and the editor left alone; they show the end state
   // once the step is over, however many items it made active on its way.
   void RunWithViewsQuiet(const std::function<void()>& step);
@@ -183,6 +198,8 @@ class TMainForm : public QMainWindow,
   bool SaveSteps();
   bool SaveAsSteps();
   void SetDialogFolders(const std::string& path);
+  // Hands an address to the desktop; its refusal is shown, not swallowed.
+  void OpenAddress(const std::string& address, bool isFile);
   // Hints of a menu that pops up by itself (and of its submenus) go to the status bar too.
   void ForwardHints(QObject* hintTarget);
   void RebuildRecentMenu();
@@ -190,7 +207,9 @@ class TMainForm : public QMainWindow,
   bool IsActiveItem(const TZBDGroup* group) const;
   bool IsActiveItem(const TZBDPage* page) const;
   void CreateEditorPane();
+  void CreateToolbars();
   void CreateSearchBar();
+  void RunUndoList(bool redo);
   // The editor follows the active item's text and selection (a page, or a group itself).
   template <class Item>
   void MirrorText(Item* item);
@@ -214,6 +233,10 @@ class TMainForm : public QMainWindow,
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   TSearchReplaceBar* FSearchBar = nullptr;
+  TStandardBar* FStandardBar = nullptr;
+  TTreeBar* FTreeBar = nullptr;
+  TViewSwitches* FViews = nullptr;
+  TUndoListForm* FUndoListWindow = nullptr;
   // While positive the views wait; what they missed is noted and shown at the end.
   int FViewsQuiet = 0;
   bool FActivePending = false;

@@ -62,6 +62,13 @@ Qt::KeyboardModifiers Modifiers(const QKeyEvent* e) {
   return e->modifiers() & ~Qt::KeypadModifier;
 }
 
+// Ctrl(+Shift)+PageUp/PageDown step through and move the tree's items from anywhere in the
+// window; a control that kept them would hide those commands while the user types.
+bool IsTreeStepKey(const QKeyEvent* e) {
+  return (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) &&
+         (Modifiers(e) & Qt::ControlModifier);
+}
+
 // Ctrl with a letter produces a control character, not text; Alt with a key is a menu key or
 // a shortcut (Alt+1), never text; AltGr (Ctrl+Alt) does produce text.
 bool ProducesText(const QKeyEvent* e) {
@@ -84,6 +91,13 @@ TPageTextEdit::TPageTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   // The model keeps the history; the control's own would undo behind its back.
   setUndoRedoEnabled(false);
   setTabChangesFocus(false);
+  SetWordWrap(true);
+}
+
+void TPageTextEdit::SetWordWrap(bool wrap) {
+  setLineWrapMode(wrap ? WidgetWidth : NoWrap);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
 bool TPageTextEdit::event(QEvent* e) {
@@ -94,8 +108,9 @@ bool TPageTextEdit::event(QEvent* e) {
     auto* key = static_cast<QKeyEvent*>(e);
     Qt::KeyboardModifiers m = Modifiers(key);
     bool noAlt = !(m & (Qt::AltModifier | Qt::MetaModifier));
-    bool ours =
-        ((IsNavigationKey(key->key()) || IsEditingKey(key->key())) && noAlt) || ProducesText(key);
+    bool ours = (((IsNavigationKey(key->key()) || IsEditingKey(key->key())) && noAlt &&
+                  !IsTreeStepKey(key)) ||
+                 ProducesText(key));
     key->setAccepted(ours);
     return true;
   }
@@ -133,6 +148,8 @@ void TPageTextEdit::keyPressEvent(QKeyEvent* e) {
       }
       break;
     default:
+      // Reaching here, the tree's command is disabled: the key does nothing.
+      if (IsTreeStepKey(e)) return;
       if (IsNavigationKey(e->key())) {
         if (noAlt) return QPlainTextEdit::keyPressEvent(e);
       } else if (ProducesText(e)) {
@@ -217,8 +234,8 @@ void TPageTextEdit::TypeText(const QString& text) {
     } else if (c == u'\t') {
       TypeByte('\t');
     } else if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+      TypeByte(ToModelChar(QChar::surrogateToUcs4(c, text.at(i + 1).unicode())));
       ++i;
-      TypeByte('?');
     } else if (QChar::category(c) != QChar::Other_Control) {
       TypeByte(ToModelChar(c));
     }

@@ -35,6 +35,10 @@ class TPageTextEdit : public QPlainTextEdit {
  public:
   explicit TPageTextEdit(QWidget* parent = nullptr);
 
+  // Wrapping at the control's width; the scroll bars are those of a system edit control: the
+  // vertical one always, the horizontal one too when lines do not wrap.
+  void SetWordWrap(bool wrap);
+
   std::function<bool(QKeyEvent*)> OnKeyDown;  // true: consumed
   std::function<void(char& byte)> OnKeyPress;
   std::function<void(QKeyEvent*)> OnKeyUp;  // auto-repeat releases are not reported

@@ -324,9 +324,7 @@ void TEditorPane::BindSettings(SettingsStore& store) {
       });
   store.BindBool(
       "PageText.WordWrap", [this] { return FControl->lineWrapMode() != QPlainTextEdit::NoWrap; },
-      [this](bool wrap) {
-        FControl->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-      });
+      [this](bool wrap) { FControl->SetWordWrap(wrap); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,7 +584,10 @@ void TEditorPane::OpenInBrowser() {
   const std::int32_t l = FEditor.SelLength();
   const std::string& t = ItemText();
   if (l <= 0 || c + l > static_cast<std::int32_t>(t.size())) return;
-  FShell.OpenUrl(ToQString(std::string_view(t).substr(c, l)).toStdString());
+  const std::string link = ToQString(std::string_view(t).substr(c, l)).toStdString();
+  Guarded([&] {
+    if (!FShell.OpenUrl(link)) throw Exception(CannotOpenMessage(link));
+  });
 }
 
 void TEditorPane::PageTextPopupPopup(const QPoint* viewportPoint) {

@@ -95,6 +95,14 @@ void TPageTreeWidget::CancelEdit() {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+void TPageTreeWidget::CommitEdit() {
+  if (!IsEditing()) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 void TPageTreeWidget::mousePressEvent(QMouseEvent* event) {
   QPoint pos = event->position().toPoint();
   QModelIndex index = indexAt(pos);
@@ -115,6 +123,13 @@ void TPageTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
 void TPageTreeWidget::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete && !IsEditing()) {
     FOwner->TreeDelete();
+    return;
+  }
+  // Ctrl(+Shift)+PageUp/PageDown belong to the Tree menu; reaching here, that command is
+  // disabled, and the view's own page step would select another item.
+  if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
+      (event->modifiers() & Qt::ControlModifier)) {
+    event->accept();
     return;
   }
   QTreeView::keyPressEvent(event);
@@ -281,11 +296,11 @@ QAction* TPageTree::AddCommand(QMenu* menu, const QString& caption, const QStrin
 
 QMenu* TPageTree::AddTagMenu(int which, const QString& caption, QMenu* parent) {
   static const char* const captions[TagCount] = {"&Žlutá", "&Červená", "&Zelená",
-                                                 "&Modrá", "&Fialová", "&Tyrkisová"};
+                                                 "&Modrá", "&Fialová", "&Tyrkysová"};
   static const char* const hints[TagCount] = {
       "Žlutá|Změní barvu skupiny na žlutou.",     "Červená|Změní barvu skupiny na červenou.",
       "Zelená|Změní barvu skupiny na zelenou.",   "Modrá|Změní barvu skupiny na modrou.",
-      "Fialová|Změní barvu skupiny na fialovou.", "Tyrkisová|Změní barvu skupiny na tyrkisovou."};
+      "Fialová|Změní barvu skupiny na fialovou.", "Tyrkysová|Změní barvu skupiny na tyrkysovou."};
   auto* menu = parent ? parent->addMenu(caption) : new QMenu(caption);
   auto* group = new QActionGroup(menu);
   group->setExclusive(true);
@@ -599,12 +614,15 @@ void TPageTree::PageTreeEdited(const QModelIndex& index, const QString& text) {
   if (model->GroupAt(index) != FDocument->ActiveGroupObject() ||
       page != FDocument->ActivePageObject())
     return;
-  Guard([&] {
-    if (TPageTreeModel::IsPage(index))
-      FDocument->RenamePage(ToModelText(text));
-    else
-      FDocument->RenameGroup(ToModelText(text));
-  });
+  // The same name again is no step to undo, and must not cost the redo list.
+  std::string name = ToModelText(text);
+  if (name != (page ? page->Name() : model->GroupAt(index)->Name()))
+    Guard([&] {
+      if (page)
+        FDocument->RenamePage(name);
+      else
+        FDocument->RenameGroup(name);
+    });
   if (FSettings && FSettings->GetBool("ChangeFocusOnEdit")) emit EditorFocusRequested();
 }
 
@@ -669,6 +687,7 @@ void TPageTree::PageTreeDragDrop(QObject* source, const QModelIndex& target) {
 // Commands
 
 void TPageTree::TreeAddGroup() {
+  PageTree->CommitEdit();
   Guard([&] {
     FDocument->NewGroup();
     QModelIndex item = PageTree->Model()->IndexOf(FDocument->ActiveGroupObject());
@@ -677,6 +696,7 @@ void TPageTree::TreeAddGroup() {
 }
 
 void TPageTree::TreeAddItem() {
+  PageTree->CommitEdit();
   if (FDocument->ActiveGroup() < 0) return;
   Guard([&] {
     FDocument->NewPage();
@@ -686,6 +706,7 @@ void TPageTree::TreeAddItem() {
 }
 
 void TPageTree::TreeRename() {
+  PageTree->CommitEdit();
   QModelIndex item = PageTree->currentIndex();
   if (item.isValid()) PageTree->edit(item);
 }

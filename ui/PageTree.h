@@ -37,6 +37,9 @@ class TPageTreeWidget : public QTreeView {
   bool IsEditing() const { return state() == EditingState; }
   // Closes an open label editor without renaming anything.
   void CancelEdit();
+  // Closes an open label editor with its rename, at once: Enter leaves that to the event loop,
+  // and a command that comes first would find the tree still editing and open no editor.
+  void CommitEdit();
   // Where the row's picture and label end; what lies right of it is empty space.
   int LabelRight(const QModelIndex& index) const;
   int LabelLeft(const QModelIndex& index) const;

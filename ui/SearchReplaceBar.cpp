@@ -49,13 +49,10 @@ class TDocumentCharsValidator : public QValidator {
 
 TSearchReplaceBar::TSearchReplaceBar(TAppDocument& document, TEditorAdapter& editor,
                                      QWidget* parent)
-    : QToolBar(QString::fromUtf8("Hledání/nahrazení"), parent),
+    : TClosableToolBar(QString::fromUtf8("Hledání/nahrazení"), "SearchReplaceBar", parent),
       FDocument(document),
       FEditor(editor) {
-  setObjectName("SearchReplaceBar");
   setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-  setFloatable(true);
-  setMovable(true);
   setToolButtonStyle(Qt::ToolButtonTextOnly);
 
   FindCombo = MakeCombo("FindCombo", "Text k vyhledání|Text, který chcete vyhledat.");
@@ -105,13 +102,8 @@ TSearchReplaceBar::TSearchReplaceBar(TAppDocument& document, TEditorAdapter& edi
   OptionsBtn->setPopupMode(QToolButton::InstantPopup);
   addWidget(OptionsBtn);
 
-  // A floating bar has no frame of its own: it gets a close button while it floats.
-  CloseBtn = makeButton("CloseBtn", QString::fromUtf8("×"), QString::fromUtf8("Zavřít"));
-  connect(CloseBtn, &QToolButton::clicked, this, [this] { close(); });
-  FCloseBtnAction = addWidget(CloseBtn);
-  FCloseBtnAction->setVisible(false);
-  connect(this, &QToolBar::topLevelChanged, this,
-          [this](bool floating) { FCloseBtnAction->setVisible(floating); });
+  AddCloseButton();
+  Closed = [this] { SearchReplaceBarClose(); };
 
   auto* modes = new QActionGroup(this);
   modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -313,11 +305,6 @@ bool TSearchReplaceBar::eventFilter(QObject* watched, QEvent* event) {
       return true;
   }
   return QToolBar::eventFilter(watched, event);
-}
-
-void TSearchReplaceBar::closeEvent(QCloseEvent* event) {
-  QToolBar::closeEvent(event);
-  if (event->isAccepted()) SearchReplaceBarClose();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <QList>
-#include <QToolBar>
 #include <exception>
 #include <functional>
 #include <string>
 
+#include "ToolBars.h"
 #include "core/DocumentSearch.h"
 
 class QAction;
@@ -22,7 +22,7 @@ class SettingsStore;
 class TAppDocument;
 class TEditorAdapter;
 
-class TSearchReplaceBar : public QToolBar {
+class TSearchReplaceBar : public TClosableToolBar {
   Q_OBJECT
 
  public:
@@ -37,7 +37,6 @@ class TSearchReplaceBar : public QToolBar {
   QToolButton* FindBtn = nullptr;
   QToolButton* ReplaceBtn = nullptr;
   QToolButton* OptionsBtn = nullptr;
-  QToolButton* CloseBtn = nullptr;  // shown while the bar floats
   QMenu* SearchReplaceOptionsPopup = nullptr;
   QAction *SearchUpItem = nullptr, *SearchDownItem = nullptr, *CaseSensitiveItem = nullptr,
           *WholeWordsOnlyItem = nullptr;
@@ -83,8 +82,6 @@ class TSearchReplaceBar : public QToolBar {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // A floating bar closed with its own close button.
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   QComboBox* MakeCombo(const char* name, const QString& hint);
@@ -97,6 +94,5 @@ class TSearchReplaceBar : public QToolBar {
   TAppDocument& FDocument;
   TEditorAdapter& FEditor;
   bool FReplaceShown = false;
-  QAction *FComboSepAction = nullptr, *FReplaceComboAction = nullptr, *FReplaceBtnAction = nullptr,
-          *FCloseBtnAction = nullptr;
+  QAction *FComboSepAction = nullptr, *FReplaceComboAction = nullptr, *FReplaceBtnAction = nullptr;
 };

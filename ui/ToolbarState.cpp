@@ -2,7 +2,10 @@
 
 #include <QMainWindow>
 #include <QToolBar>
+#include <QVariant>
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "common/CommonConsts.h"
 #include "platform/Registry.h"
@@ -80,6 +83,10 @@ void WriteToolbarState(TRegistry& registry, const std::string& key, const TToolb
   registry.WriteValue(key, "FloatTop", dword(s.FloatTop));
 }
 
+// A hidden toolbar is not laid out, so its row and position are the ones it was last placed at.
+constexpr const char* RowProperty = "zaboDockRow";
+constexpr const char* PosProperty = "zaboDockPos";
+
 TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar) {
   TToolbarState s;
   const Qt::ToolBarArea area = window.toolBarArea(&bar);
@@ -89,6 +96,11 @@ TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar) {
   if (bar.isFloating()) {
     s.FloatLeft = bar.x();
     s.FloatTop = bar.y();
+  }
+  // Before the window is first laid out, no toolbar has been put anywhere yet.
+  if (bar.isHidden() || bar.isFloating() || !bar.testAttribute(Qt::WA_Moved)) {
+    s.DockRow = bar.property(RowProperty).toInt();
+    s.DockPos = bar.property(PosProperty).toInt();
     return s;
   }
   // The row is the number of toolbar lines of the same dock in front of this one.
@@ -103,26 +115,71 @@ TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar) {
     }
   s.DockRow = static_cast<std::int32_t>(lines.size());
   s.DockPos = horizontal ? bar.x() : bar.y();
+  bar.setProperty(RowProperty, s.DockRow);
+  bar.setProperty(PosProperty, s.DockPos);
   return s;
 }
 
-void ApplyToolbarState(QMainWindow& window, QToolBar& bar, const TToolbarState& s) {
-  // A floating toolbar comes back to the dock it last sat in.
-  Qt::ToolBarArea area = DockArea(s.DockedTo == Floating ? s.LastDock : s.DockedTo);
-  if (area != Qt::NoToolBarArea && bar.isAreaAllowed(area)) {
-    bool othersThere = false;
-    for (QToolBar* other : window.findChildren<QToolBar*>())
-      othersThere = othersThere || (other != &bar && window.toolBarArea(other) == area);
-    window.addToolBar(area, &bar);
-    if (s.DockRow > 0 && othersThere) window.insertToolBarBreak(&bar);
+// Where the window's design put the toolbars: rows counted by the breaks in front of them, in
+// the order they were added.
+static void NoteDesignRows(QMainWindow& window, const std::vector<QToolBar*>& bars) {
+  std::vector<std::pair<Qt::ToolBarArea, int>> rows;
+  for (QToolBar* bar : bars) {
+    const Qt::ToolBarArea area = window.toolBarArea(bar);
+    int row = 0;
+    for (auto& [a, r] : rows)
+      if (a == area) row = r;
+    if (window.toolBarBreak(bar)) {
+      bool before = false;
+      for (auto& entry : rows) before = before || entry.first == area;
+      if (before) ++row;
+    }
+    rows.emplace_back(area, row);
+    bar->setProperty(RowProperty, row);
+    bar->setProperty(PosProperty, 0);
   }
-  bar.setVisible(s.Visible);
 }
 
-void LoadToolbar(const TRegistry& registry, QMainWindow& window, QToolBar& bar) {
-  if (auto state = ReadToolbarState(registry, KeyOf(bar))) ApplyToolbarState(window, bar, *state);
+void LoadToolbars(const TRegistry& registry, QMainWindow& window,
+                  const std::vector<QToolBar*>& bars) {
+  struct TPlaced {
+    QToolBar* Bar;
+    TToolbarState State;
+    Qt::ToolBarArea Area;
+  };
+  NoteDesignRows(window, bars);
+  std::vector<TPlaced> placed;
+  for (QToolBar* bar : bars) {
+    TToolbarState state =
+        ReadToolbarState(registry, KeyOf(*bar)).value_or(CaptureToolbarState(window, *bar));
+    // A floating toolbar comes back to the dock it last sat in; a dock it may not use keeps it
+    // where the design put it.
+    Qt::ToolBarArea area = DockArea(state.DockedTo == Floating ? state.LastDock : state.DockedTo);
+    if (area == Qt::NoToolBarArea || !bar->isAreaAllowed(area)) {
+      state = CaptureToolbarState(window, *bar);
+      area = window.toolBarArea(bar);
+    }
+    placed.push_back({bar, state, area});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const TPlaced& a, const TPlaced& b) {
+    return std::tuple(static_cast<int>(a.Area), a.State.DockRow, a.State.DockPos) <
+           std::tuple(static_cast<int>(b.Area), b.State.DockRow, b.State.DockPos);
+  });
+  for (const TPlaced& p : placed)
+    if (window.toolBarBreak(p.Bar)) window.removeToolBarBreak(p.Bar);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const TPlaced& p = placed[i];
+    const bool newRow =
+        i > 0 && placed[i - 1].Area == p.Area && placed[i - 1].State.DockRow != p.State.DockRow;
+    if (newRow) window.addToolBarBreak(p.Area);
+    window.addToolBar(p.Area, p.Bar);
+    p.Bar->setVisible(p.State.Visible);
+    p.Bar->setProperty(RowProperty, p.State.DockRow);
+    p.Bar->setProperty(PosProperty, p.State.DockPos);
+  }
 }
 
-void SaveToolbar(TRegistry& registry, QMainWindow& window, QToolBar& bar) {
-  WriteToolbarState(registry, KeyOf(bar), CaptureToolbarState(window, bar));
+void SaveToolbars(TRegistry& registry, QMainWindow& window, const std::vector<QToolBar*>& bars) {
+  for (QToolBar* bar : bars)
+    WriteToolbarState(registry, KeyOf(*bar), CaptureToolbarState(window, *bar));
 }

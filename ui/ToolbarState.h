@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMainWindow;
 class QToolBar;
@@ -32,11 +33,12 @@ Qt::ToolBarArea DockArea(const std::string& name);  // NoToolBarArea for an unkn
 std::optional<TToolbarState> ReadToolbarState(const TRegistry& registry, const std::string& key);
 void WriteToolbarState(TRegistry& registry, const std::string& key, const TToolbarState& state);
 
-// The state of a toolbar of the window as it stands, and putting a toolbar where a state says.
-// A dock the toolbar may not use leaves it where it is.
+// The state of a toolbar of the window as it stands.
 TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar);
-void ApplyToolbarState(QMainWindow& window, QToolBar& bar, const TToolbarState& state);
 
-// Both steps under the toolbar's object name, below the program's settings key.
-void LoadToolbar(const TRegistry& registry, QMainWindow& window, QToolBar& bar);
-void SaveToolbar(TRegistry& registry, QMainWindow& window, QToolBar& bar);
+// The window's toolbars, each under its object name below the program's settings key. Loading
+// lays every dock out again, row by row and in order of position; a toolbar with no usable
+// stored state keeps its place from the window's design.
+void LoadToolbars(const TRegistry& registry, QMainWindow& window,
+                  const std::vector<QToolBar*>& bars);
+void SaveToolbars(TRegistry& registry, QMainWindow& window, const std::vector<QToolBar*>& bars);

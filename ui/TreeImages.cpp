@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <vector>
 
 namespace {
 struct TFolderColors {
@@ -84,28 +85,70 @@ QList<QIcon> MakeTreeImages(bool lowColor) {
   return images;
 }
 
+namespace {
+// The program's icon on a 32-unit square: each shape a filled polygon (or an open line where
+// there is no fill), so the same drawing renders as pixels and as SVG.
+struct TIconShape {
+  std::vector<QPointF> Points;
+  QColor Pen;
+  double PenWidth = 1;
+  QColor Fill;  // invalid: an open line
+};
+
+std::vector<TIconShape> AppIconShapes() {
+  TFolderColors folder = FolderColors(0, false);
+  QColor edge = folder.Dark.darker(150);
+  std::vector<TIconShape> shapes = {
+      {{{1, 6}, {10, 6}, {13, 9}, {30, 9}, {30, 29}, {1, 29}}, edge, 1, folder.Dark},
+      {{{8, 2}, {22, 2}, {27, 7}, {27, 26}, {8, 26}}, QColor(80, 80, 80), 1, Qt::white},
+  };
+  for (int y = 9; y <= 21; y += 4)
+    shapes.push_back({{{11.0, double(y)}, {24.0, double(y)}}, QColor(110, 140, 200), 1.5, {}});
+  shapes.push_back({{{4, 16}, {31, 16}, {29, 29}, {1, 29}}, edge, 1, folder.Light});
+  return shapes;
+}
+}  // namespace
+
+QImage AppIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.scale(size / 32.0, size / 32.0);
+  for (const TIconShape& shape : AppIconShapes()) {
+    p.setPen(QPen(shape.Pen, shape.PenWidth));
+    QPolygonF polygon(QList<QPointF>(shape.Points.begin(), shape.Points.end()));
+    if (shape.Fill.isValid()) {
+      p.setBrush(shape.Fill);
+      p.drawPolygon(polygon);
+    } else {
+      p.drawPolyline(polygon);
+    }
+  }
+  return image;
+}
+
+QByteArray AppIconSvg() {
+  QByteArray svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+      "viewBox=\"0 0 32 32\">\n";
+  for (const TIconShape& shape : AppIconShapes()) {
+    QByteArray points;
+    for (const QPointF& point : shape.Points)
+      points += QByteArray::number(point.x()) + "," + QByteArray::number(point.y()) + " ";
+    svg += QByteArray(shape.Fill.isValid() ? "  <polygon" : "  <polyline") + " points=\"" +
+           points.trimmed() + "\" fill=\"" +
+           (shape.Fill.isValid() ? shape.Fill.name().toLatin1() : QByteArray("none")) +
+           "\" stroke=\"" + shape.Pen.name().toLatin1() + "\" stroke-width=\"" +
+           QByteArray::number(shape.PenWidth) + "\"/>\n";
+  }
+  return svg + "</svg>\n";
+}
+
 QIcon MakeAppIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 32.0, size / 32.0);
-    TFolderColors folder = FolderColors(0, false);
-    p.setPen(folder.Dark.darker(150));
-    p.setBrush(folder.Dark);
-    p.drawPolygon(QPolygon({{1, 6}, {10, 6}, {13, 9}, {30, 9}, {30, 29}, {1, 29}}));
-    p.setPen(QColor(80, 80, 80));
-    p.setBrush(Qt::white);
-    p.drawPolygon(QPolygon({{8, 2}, {22, 2}, {27, 7}, {27, 26}, {8, 26}}));
-    p.setPen(QPen(QColor(110, 140, 200), 1.5));
-    for (int y = 9; y <= 21; y += 4) p.drawLine(11, y, 24, y);
-    p.setPen(folder.Dark.darker(150));
-    p.setBrush(folder.Light);
-    p.drawPolygon(QPolygon({{4, 16}, {31, 16}, {29, 29}, {1, 29}}));
-    icon.addPixmap(pixmap);
-  }
+  for (int size : AppIconSizes) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
   return icon;
 }
 

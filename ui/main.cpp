@@ -19,8 +19,9 @@ int main(int argc, char* argv[]) {
   if (toolkitTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&toolkitTexts);
+  // No display name: the toolkit would append it to every window's own title (message boxes
+  // say "Zabo", the about box "O aplikaci").
   QApplication::setApplicationName("Zabo");
-  QApplication::setApplicationDisplayName("Zabo");
   QApplication::setWindowIcon(MakeAppIcon());
   InitLowColorDisplay();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AppDocument.h"
+#include "core/Cp1250.h"
 #include "core/ForeignFormats.h"
 #include "support/TempFiles.h"
 
@@ -131,6 +132,40 @@ TEST_F(ForeignFormats, TextFileCases) {
     EXPECT_EQ(Document.ActiveGroup(), c.expected.empty() ? -1 : 0) << c.what;
     EXPECT_EQ(Document.ActivePage(), -1) << c.what;
   }
+}
+
+// Text written elsewhere in UTF-8 arrives in the document's code page; code page 1250 text and
+// plain ASCII are read as they are.
+TEST_F(ForeignFormats, TextFileInUtf8IsReadIntoTheDocumentsCodePage) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string groupName, groupText;
+  };
+  const Case cases[] = {
+      {"UTF-8 with accents; the underline counts characters",
+       "Pozn\xC3\xA1mky\r\n========\r\n\xC4\215ervenec\r\n", "Pozn\xE1mky", "\350ervenec\r\n"},
+      {"a byte-order mark before plain ASCII", "\xEF\xBB\xBFG\r\n=\r\ntext\r\n", "G", "text\r\n"},
+      {"a character the code page lacks becomes a question mark", "G\r\n=\r\na \xE2\x86\x92 b\r\n",
+       "G", "a ? b\r\n"},
+      {"code page 1250 with accents stays", "Pozn\xE1mky\r\n========\r\n\350ervenec\r\n",
+       "Pozn\xE1mky", "\350ervenec\r\n"},
+      {"code page 1250 that happens to look like a UTF-8 start stays", "G\r\n=\r\n\xC3 \xA1\r\n",
+       "G", "\xC3 \xA1\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Load("cizi.txt", c.bytes), "") << c.what;
+    ASSERT_EQ(Document.Groups().Count(), 1) << c.what;
+    EXPECT_EQ(Document.Groups().Items(0)->Name(), c.groupName) << c.what;
+    EXPECT_EQ(Document.Groups().Items(0)->Text(), c.groupText) << c.what;
+  }
+}
+
+TEST(Utf8, WellFormedOnly) {
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8("a\xC3\xA1\xE2\x86\x92\xF0\x9F\x98\x80\xEF\xBF\xBD"));
+  for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\341a"})
+    EXPECT_FALSE(IsValidUtf8(bad)) << bad;
 }
 
 TEST_F(ForeignFormats, TheGroupNamedAfterTheFileTakesTheNameInTheDocumentsEncoding) {

@@ -5,7 +5,7 @@ namespace {
 
 const std::string Current = "Software\\Vantorel\\Zabo\\1.90";
 const std::string MainForm = Current + "\\MainForm";
-const std::string StartMenuQuestion = "Chcete umístit zástupce Zabou do nabídky Start?";
+const std::string StartMenuQuestion = "Chcete umístit zástupce Zabou do nabídky aplikací?";
 const std::string DesktopQuestion = "Chcete umístit zástupce Zabou na pracovní plochu?";
 constexpr auto Yes = TMsgResult::Yes;
 constexpr auto No = TMsgResult::No;
@@ -135,7 +135,9 @@ TEST_F(ShortcutTest, EntriesStartTheProgramInItsFolder) {
     SCOPED_TRACE(file);
     std::string entry = ReadBytes(file);
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-    for (std::string line : {"Type=Application", "Name=Zabo", "Comment=Zabo", "Icon=zabo"})
+    for (std::string line :
+         {"Type=Application", "Name=Zabo", "Comment=Poznámkový blok: skupiny stránek s texty",
+          "Categories=Office;", "Icon=zabo"})
       EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_NE(entry.find("\nExec=\"" + Target.ProgramPath + "\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nPath=" + Dir.Path("opt/zabo") + "\n"), std::string::npos) << entry;

@@ -76,13 +76,14 @@ class TRecordingShell : public IShell {
  public:
   bool OpenUrl(const std::string& url) override {
     Urls.push_back(url);
-    return true;
+    return !Refuse;
   }
   bool OpenFile(const std::string& path) override {
     Files.push_back(path);
-    return true;
+    return !Refuse;
   }
   std::vector<std::string> Urls, Files;
+  bool Refuse = false;  // a desktop with nothing registered to open them
 };
 
 class MainFormTest : public ::testing::Test {

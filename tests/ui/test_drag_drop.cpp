@@ -12,6 +12,7 @@
 #include "MainFormFixture.h"
 #include "core/Cp1250.h"
 #include "ui/DragDrop.h"
+#include "ui/TopPanel.h"
 #include "ui/EditorAdapter.h"
 
 namespace {
@@ -189,13 +190,13 @@ TEST_F(DragDropTest, AFileThatIsNoDocumentIsReportedAndStillEntersTheRecentFiles
   std::string picture = Dir.Path("picture.png");
   WriteBytes(picture, "\x89PNG not a notebook");
   Shown();
-  std::string title = Form->windowTitle().toStdString();
   auto data = Files({picture});
   Drop(Form->Tree()->PageTree->viewport(), *data);
   ASSERT_EQ(ErrorsShown(Prompts), 1u);
   EXPECT_FALSE(Prompts.Asked[0].Text.empty());
   EXPECT_EQ(Form->Settings().RecentFile(0), picture);
-  EXPECT_EQ(Form->windowTitle().toStdString(), title);
+  // The title names the file that failed, as after any failed open; Save cannot write over it.
+  EXPECT_EQ(Form->windowTitle().toStdString(), "picture - Zabo");
   EXPECT_FALSE(Doc().HasFile());
 }
 

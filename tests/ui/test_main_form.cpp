@@ -1,11 +1,14 @@
 // The main window's life: start-up document, file commands with the save-changes question,
 // caption, recent files, menus and hints, always on top, help commands and the look routines.
 #include <QAction>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "MainFormFixture.h"
 #include "ui/AboutDlg.h"
 #include "ui/EditorAdapter.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Tahoma.h"
 
 namespace {
@@ -198,8 +202,6 @@ TEST_F(MainFormTest, YesOnANeverSavedDocumentThenCancellingTheDialogKeepsTheChan
 TEST_F(MainFormTest, SaveAsBindsTheFileAddsTheDefaultExtensionAndSaveThenWritesInPlace) {
   Create();
   EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(),
-            QString::fromStdString(Untitled + " - Zabo"));
   Dialogs.SaveAnswers.push_back(Dir.Path("notes"));
   Form->FileSave();
   std::string path = Dir.Path("notes.zbd");
@@ -263,26 +265,18 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, DialogFolderTest,
                                            TFolderCase{"Recent", TFolderCase::Recent, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// The desktop appends the application's name to a window title that differs from it; the new
-// title and the application's name must change together, never leaving the old title behind.
-TEST_F(MainFormTest, TheApplicationNameAlreadyMatchesEachNewWindowTitle) {
-  struct TTitleWatch : QObject {
-    std::vector<std::pair<QString, QString>> Seen;  // window title, application name
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::WindowTitleChange)
-        Seen.emplace_back(static_cast<QWidget*>(watched)->windowTitle(),
-                          QGuiApplication::applicationDisplayName());
-      return false;
-    }
-  } watch;
+// The document's name goes to the main window's own title only: a name set for the whole
+// application would be appended by the desktop to every other window's title.
+TEST_F(MainFormTest, TheTitleNamesTheDocumentAndTheApplicationNameStays) {
+  QString application = QGuiApplication::applicationDisplayName();
   std::string file = WriteDocument("ideas.zbd", {"G"});
   Create();
-  Form->installEventFilter(&watch);
   Form->PFormSettingsMRUClick(file);
+  EXPECT_EQ(Form->windowTitle(), "ideas - Zabo");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), application);
   Form->FileNew();
-  ASSERT_EQ(watch.Seen.size(), 2u);
-  for (const auto& [title, application] : watch.Seen) EXPECT_EQ(application, title);
-  EXPECT_EQ(watch.Seen[0].first, "ideas - Zabo");
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("(beze jména) - Zabo"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), application);
 }
 
 TEST_F(MainFormTest, OpenProposesTheCurrentNameInTheRememberedFolder) {
@@ -300,23 +294,52 @@ TEST_F(MainFormTest, OpenProposesTheCurrentNameInTheRememberedFolder) {
   Dialogs.OpenAnswers.push_back(std::nullopt);
   Form->FileOpen();
   EXPECT_EQ(Dialogs.OpenRequests[2].InitialDir.toStdString(), Dir.Root().string());
+  // A document without a file proposes no name to open; saving it still proposes one.
+  EXPECT_EQ(Dialogs.OpenRequests[2].FileName, "");
+  Dialogs.SaveAnswers.push_back(std::nullopt);
+  Form->FileSaveAs();
+  ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+  EXPECT_EQ(Dialogs.SaveRequests[0].FileName, QStringLiteral("(beze jména)"));
 }
 
-TEST_F(MainFormTest, ADamagedFileIsReportedAndNotOverwrittenBySave) {
-  std::string bad = Dir.Path("bad.zbd");
-  WriteBytes(bad, "not a notebook at all");
-  Create();
-  Dialogs.OpenAnswers.push_back(bad);
-  Form->FileOpen();
-  ASSERT_EQ(ErrorsShown(Prompts), 1u);
-  EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
-  // The wait cursor and the tree freeze end with the failed operation.
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(TreeWidget().updatesEnabled());
-  Dialogs.SaveAnswers.push_back(std::nullopt);
-  Form->FileSave();
-  EXPECT_EQ(Dialogs.SaveRequests.size(), 1u);
-  EXPECT_EQ(ReadBytes(bad), "not a notebook at all");
+// A failed load shows what could be read under the failed file's name, never lets Save write it
+// over that file, and asks before a readable part is thrown away (nothing read: nothing to ask).
+TEST_F(MainFormTest, ADamagedFileIsReportedNamedAndNotOverwrittenBySave) {
+  std::string whole = ReadBytes(WriteDocument("whole.zbd", {"Kept:a,b", "Lost:c"}));
+  struct {
+    const char* Name;
+    std::string Bytes;
+    bool PartRead;
+  } cases[] = {
+      {"nothing readable", "not a notebook at all", false},
+      {"cut short", whole.substr(0, whole.size() - 4), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Prompts.Asked.clear();
+    Dialogs.SaveRequests.clear();
+    std::string bad = Dir.Path("bad.zbd");
+    WriteBytes(bad, c.Bytes);
+    Create();
+    Dialogs.OpenAnswers.push_back(bad);
+    Form->FileOpen();
+    ASSERT_EQ(ErrorsShown(Prompts), 1u);
+    EXPECT_EQ(Doc().Groups().Count() > 0, c.PartRead);
+    EXPECT_EQ(Form->windowTitle().toStdString(), "bad - Zabo");
+    EXPECT_EQ(Doc().Modified(), c.PartRead);
+    // The wait cursor and the tree freeze end with the failed operation.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(TreeWidget().updatesEnabled());
+    Dialogs.SaveAnswers.push_back(std::nullopt);
+    Form->FileSave();
+    EXPECT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_EQ(ReadBytes(bad), c.Bytes);
+    // New asks only about a part that was read.
+    Prompts.Asked.clear();
+    Prompts.Default = TMsgResult::No;
+    Form->FileNew();
+    EXPECT_EQ(Prompts.Asked.size(), c.PartRead ? 1u : 0u);
+  }
 }
 
 TEST_F(MainFormTest, RecentFilesSubmenuListsNewestFirstAndOpensWithoutReordering) {
@@ -365,7 +388,7 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
       {Form->QuitItem, "Ctrl+Q", "Konec", "Ukončí aplikaci."},
       {Form->UndoItem, "Ctrl+Z", "Zpět", "Obnoví stav před poslední akcí."},
       {Form->RedoItem, "Ctrl+R", "Znovu", "Znovu provede akci vrácenou zpět."},
-      {Form->ManualItem, "F1", "Maunál", "Zobrazí manuál Zabou."},
+      {Form->ManualItem, "F1", "Manuál", "Zobrazí manuál Zabou."},
       {Form->AboutItem, "", "Info", "Zobrazí informace o aplikaci."},
       {Tree().NewGroupItem, "F7", "Nová skupina", "Vytvoří novou skupinu."},
       {Tree().NewPageItem, "Shift+F4", "Nová stránka", "Vytvoří novou stránku."},
@@ -376,7 +399,9 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
       {Tree().MoveUpItem, "Ctrl+Shift+PgUp", "Posunout nahoru", "Posune vybranou položku nahoru."},
       {Tree().MoveDownItem, "Ctrl+Shift+PgDown", "Posunout dolů", "Posune vybranou položku dolů."},
       {Tree().DeleteItem4, "", "Smazat", "Smaže vybranou položku."},
+      {Tree().TagEntries[0][5], "", "Tyrkysová", "Změní barvu skupiny na tyrkysovou."},
   };
+  EXPECT_EQ(Tree().TagEntries[0][5]->text(), QStringLiteral("&Tyrkysová"));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Tip);
     EXPECT_EQ(row.Action->shortcut().toString().toStdString(), row.Shortcut);
@@ -467,6 +492,107 @@ TEST_F(MainFormTest, TreeWidthSurvivesARestartAlsoThroughAnUnshownWindow) {
   Restart();
   Form->show();
   EXPECT_EQ(Form->Splitter->sizes().value(0), 260);
+}
+
+// A long name, in the title panel or the status bar, never widens the window or narrows the
+// tree: it is shown cut short, also after the rename is undone and redone.
+TEST_F(MainFormTest, ALongNameNeitherWidensTheWindowNorNarrowsTheTree) {
+  Create();
+  Form->show();
+  QCoreApplication::processEvents();
+  const int treeWidth = Form->Splitter->sizes().value(0);
+  const int minimumWidth = Form->minimumSizeHint().width();
+  ASSERT_LT(minimumWidth, Form->width());
+  const std::string name(300, 'W');
+  struct {
+    const char* Name;
+    std::function<void()> Step;
+  } steps[] = {
+      {"rename", [&] { Doc().RenamePage(name); }},
+      {"undo", [&] { Form->Pane().EditUndo(); }},
+      {"redo", [&] { Form->Pane().EditRedo(); }},
+      {"long hint", [&] { Form->ShowLongHint(QString(300, 'W')); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Step();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->minimumSizeHint().width(), minimumWidth);
+    EXPECT_EQ(Form->Splitter->sizes().value(0), treeWidth);
+  }
+  // The whole name is kept; what is shown ends with the ellipsis.
+  auto* title = static_cast<TElidedLabel*>(Form->PageTitle);
+  EXPECT_EQ(title->text().toStdString(), name);
+  EXPECT_TRUE(title->ShownText().endsWith(QChar(0x2026)));
+  EXPECT_LE(title->fontMetrics().horizontalAdvance(title->ShownText()), title->width());
+}
+
+// A character the document cannot hold becomes "?" as it arrives, and the status bar says so;
+// text that fits entirely says nothing.
+TEST_F(MainFormTest, ACharacterTheDocumentCannotHoldIsReplacedAndReported) {
+  const QString notice =
+      QStringLiteral("Některé znaky nelze v dokumentu uložit, byly nahrazeny otazníkem.");
+  Create();
+  Form->show();
+  QApplication::setActiveWindow(Form.get());
+  Form->PageText->setFocus();
+  // Key by key, as a keyboard layout with these characters sends them.
+  auto Type = [&](const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(Form->PageText, &press);
+    }
+  };
+  struct {
+    const char* Name;
+    std::function<void()> Arrive;
+    const char* Text;  // of the page, in the document's bytes
+    bool Reported;
+  } cases[] = {
+      {"typed", [&] { Type(QStringLiteral("a\u2192b")); }, "a?b", true},
+      {"composed outside the first plane",
+       [&] {
+         QInputMethodEvent composed;
+         composed.setCommitString(QStringLiteral("a\U0001F600b"));
+         QApplication::sendEvent(Form->PageText, &composed);
+       },
+       "a?b", true},
+      {"pasted",
+       [&] {
+         QGuiApplication::clipboard()->setText(QStringLiteral("a\u2192b"));
+         Clipboard.SetText(*TQtClipboard().Text());
+         Form->Pane().EditPaste();
+       },
+       "a?b", true},
+      {"typed, all held", [&] { Type(QStringLiteral("a\u00e1b")); }, "a\341b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc().SetActive(0, 0);
+    Doc().ActivePageObject()->SetText("");
+    Form->ShowLongHint(QString());
+    c.Arrive();
+    EXPECT_EQ(Doc().ActivePageObject()->Text(), c.Text);
+    EXPECT_EQ(Form->Editor().Text(), c.Text);
+    EXPECT_EQ(Form->StatusPanels[3]->text() == notice, c.Reported);
+  }
+}
+
+// The editor shows its scroll bars before any text overflows: the vertical one always, the
+// horizontal one when lines do not wrap.
+TEST_F(MainFormTest, TheEditorsScrollBarsFollowLineWrapping) {
+  Create();
+  for (bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+    Form->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->PageText->lineWrapMode() != QPlainTextEdit::NoWrap, wrap);
+    EXPECT_TRUE(Form->PageText->verticalScrollBar()->isVisible());
+    EXPECT_EQ(Form->PageText->horizontalScrollBar()->isVisible(), !wrap);
+    // Stored as not wrapping, and applied by the next window.
+    Form->PageText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Restart();
+  }
 }
 
 // ---- The tree's font ----
@@ -570,6 +696,45 @@ TEST_F(MainFormTest, HelpCommandsHandTheManualAndTheWebPageToTheShell) {
   ASSERT_EQ(Shell.Urls.size(), 1u);
   EXPECT_EQ(Shell.Urls[0],
             std::string("http://") + ZABO_WEB_HOST + "/php/redirect.php?what=zabo&version=1.90");
+}
+
+// Where the desktop has nothing to open an address with, the window says so, naming it.
+TEST_F(MainFormTest, AnAddressTheDesktopCannotOpenIsReported) {
+  Create();
+  Shell.Refuse = true;
+  const std::string manual =
+      (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString();
+  const std::string web =
+      std::string("http://") + ZABO_WEB_HOST + "/php/redirect.php?what=zabo&version=1.90";
+  struct {
+    const char* Name;
+    std::function<void()> Open;
+    std::string Address;
+  } cases[] = {
+      {"manual", [&] { Form->ManualItem->trigger(); }, manual},
+      {"web page", [&] { Form->WWWItem->trigger(); }, web},
+      {"link in a text",
+       [&] {
+         Doc().ActivePageObject()->SetText("see www.example.cz now");
+         Form->Editor().SetSelection(6, 0);
+         Form->Pane().PageTextDblClick();
+       },
+       "www.example.cz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Prompts.Asked.clear();
+    c.Open();
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].Text, "Nelze otevřít „" + c.Address + "“.");
+    EXPECT_EQ(Prompts.Asked[0].Caption, "Zabo");
+    EXPECT_EQ(Prompts.Asked[0].Icon, TMsgIcon::Error);
+  }
+  // An address the desktop opens goes by without a word.
+  Shell.Refuse = false;
+  Prompts.Asked.clear();
+  Form->WWWItem->trigger();
+  EXPECT_TRUE(Prompts.Asked.empty());
 }
 
 TEST(AboutDlgTest, CompactWithoutAdditionalTextAndLinksGoToTheShell) {

@@ -442,6 +442,57 @@ TEST_F(PageTreeTest, PreviousAndNextGoByAbsolutePositionAndOpenAClosedGroup) {
   EXPECT_EQ(TreePicture(), ModelPicture());
 }
 
+// The Tree menu's step and move keys work wherever the focus is, the editor included; a key
+// whose command is disabled does nothing at all, in the tree or in the editor.
+TEST_F(PageTreeTest, StepAndMoveKeysWorkFromTheEditorAndDoNothingWhenDisabled) {
+  QApplication::setActiveWindow(Form.get());
+  struct {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int StartPage;
+    int ActivePage;     // after the key
+    const char* Pages;  // of Skupina 1, after the key
+  } cases[] = {
+      {"next", Qt::Key_PageDown, Qt::ControlModifier, 1, 2, "Strana 1,Strana 2,Strana 3,Strana 4"},
+      {"previous", Qt::Key_PageUp, Qt::ControlModifier, 1, 0,
+       "Strana 1,Strana 2,Strana 3,Strana 4"},
+      {"move down", Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier, 1, 2,
+       "Strana 1,Strana 3,Strana 2,Strana 4"},
+      {"move up", Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, 1, 0,
+       "Strana 2,Strana 1,Strana 3,Strana 4"},
+      {"previous disabled", Qt::Key_PageUp, Qt::ControlModifier, 0, 0,
+       "Strana 1,Strana 2,Strana 3,Strana 4"},
+      {"move up disabled", Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, 0, 0,
+       "Strana 1,Strana 2,Strana 3,Strana 4"},
+      {"next disabled", Qt::Key_PageDown, Qt::ControlModifier, 3, 3,
+       "Strana 1,Strana 2,Strana 3,Strana 4"},
+  };
+  Prompts.Default = TMsgResult::No;
+  for (bool inEditor : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (inEditor ? " in the editor" : " in the tree"));
+      Form->FileNew();
+      Doc().SetActive(0, c.StartPage);
+      Form->Pane().IdleUpdate();
+      Doc().ActivePageObject()->SetText("one\r\ntwo");
+      QWidget* focus = inEditor ? static_cast<QWidget*>(Form->PageText) : &TreeWidget();
+      focus->setFocus();
+      Form->Editor().SetSelection(5, 0);
+      Form->Pane().PushEditorSelection();
+      QTest::keyClick(focus, c.Key, c.Modifiers);
+      EXPECT_EQ(Doc().ActiveGroup(), 0);
+      EXPECT_EQ(Doc().ActivePage(), c.ActivePage);
+      EXPECT_EQ(PageNames(0), c.Pages);
+      EXPECT_EQ(TreePicture(), ModelPicture());
+      // Nothing else moved: not the caret in the editor, not the tree's selection.
+      if (c.ActivePage == c.StartPage) {
+        EXPECT_EQ(Form->Editor().SelStart(), 5);
+      }
+    }
+  }
+}
+
 // ---- Drag and drop ----
 
 struct TPageDragCase {
@@ -563,6 +614,41 @@ TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
   EXPECT_EQ(ItemAt(1).data().toString(), "Skupina 2");
 }
 
+// Ending a rename with the name unchanged records nothing: the last step and the redo list stay.
+TEST_F(PageTreeTest, ARenameThatChangesNothingRecordsNothing) {
+  QApplication::setActiveWindow(Form.get());
+  struct {
+    const char* Name;
+    int Page;  // -1: the group
+    std::function<void(QLineEdit*)> Edit;
+  } cases[] = {
+      {"page, no edit", 1, [](QLineEdit*) {}},
+      {"page, same text typed", 1,
+       [](QLineEdit* editor) { editor->setText(QStringLiteral("Strana 2")); }},
+      {"group, same text typed", -1,
+       [](QLineEdit* editor) { editor->setText(QStringLiteral("Skupina 1")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Prompts.Default = TMsgResult::No;
+    Form->FileNew();
+    Doc().SetActive(0, 0);
+    Doc().RenamePage("Renamed");
+    Form->Pane().EditUndo();
+    ASSERT_TRUE(Doc().CanRedo());
+    Select(0, c.Page);
+    QTest::keyClick(&TreeWidget(), Qt::Key_F2);
+    QLineEdit* editor = LabelEditor();
+    ASSERT_NE(editor, nullptr);
+    c.Edit(editor);
+    Key(editor, Qt::Key_Return);
+    EXPECT_EQ(LabelEditor(), nullptr);
+    EXPECT_FALSE(Doc().CanUndo());
+    EXPECT_TRUE(Doc().CanRedo());
+    EXPECT_EQ(PageNames(0), "Strana 1,Strana 2,Strana 3,Strana 4");
+  }
+}
+
 // A label editor left open while an undo makes another item active (the Edit menu does not take
 // the focus from it) must not rename that item or fail: the edit is dropped.
 TEST_F(PageTreeTest, AnOpenLabelEditorDoesNotRenameTheItemAnUndoActivates) {
@@ -632,6 +718,31 @@ TEST_F(PageTreeTest, NewGroupAndNewPageStartEditingTheirLabels) {
   LabelEditor()->setText("Nápady");
   Key(LabelEditor(), Qt::Key_Return);
   EXPECT_EQ(GroupNames(), ToModelText("Skupina 1,Nápady,Skupina 2,Skupina 3,Skupina 4"));
+}
+
+// Keys typed faster than the event loop runs: each new item's name goes into its own label
+// editor, although the previous editor's Enter has not been handled yet.
+TEST_F(PageTreeTest, NamesTypedRightAfterEachNewItemRenameEachOne) {
+  QApplication::setActiveWindow(Form.get());
+  Select(0, 3);
+  TreeWidget().setFocus();
+  auto typeAtOnce = [](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QTest::keyClicks(QApplication::focusWidget(), name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  for (int i = 1; i <= 5; ++i)
+    typeAtOnce(Qt::Key_F4, Qt::ShiftModifier, QStringLiteral("p%1").arg(i));
+  typeAtOnce(Qt::Key_F7, Qt::NoModifier, "g1");
+  for (int i = 6; i <= 7; ++i)
+    typeAtOnce(Qt::Key_F4, Qt::ShiftModifier, QStringLiteral("p%1").arg(i));
+  typeAtOnce(Qt::Key_F7, Qt::NoModifier, "g2");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(PageNames(0), "Strana 1,Strana 2,Strana 3,Strana 4,p1,p2,p3,p4,p5");
+  EXPECT_EQ(GroupNames(), "Skupina 1,g1,g2,Skupina 2,Skupina 3,Skupina 4");
+  EXPECT_EQ(PageNames(1), "p6,p7");
+  EXPECT_EQ(LabelEditor(), nullptr);
+  EXPECT_EQ(TreePicture(), ModelPicture());
 }
 
 TEST_F(PageTreeTest, DeleteKeyEditsALabelBeingEditedAndDeletesOtherwise) {
@@ -715,7 +826,7 @@ TEST_F(PageTreeTest, HintsOfPopupMenusReachTheStatusBar) {
       {Tree().PageTreePopup, Tree().RenameItem2, "Přejmenuje vybranou položku."},
       {Tree().PageTreePopup, Tree().CutItem3, "Přesune vybranou položku do schránky."},
       {Tree().TagItem2, Tree().TagEntries[1][1], "Změní barvu skupiny na červenou."},
-      {Tree().TagPopup, Tree().TagEntries[2][5], "Změní barvu skupiny na tyrkisovou."},
+      {Tree().TagPopup, Tree().TagEntries[2][5], "Změní barvu skupiny na tyrkysovou."},
       {pane.PageTextPopup, pane.SelectAllItem2, pane.SelectAllItem2->statusTip().toStdString()},
   };
   for (const auto& c : cases) {

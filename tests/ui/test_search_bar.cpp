@@ -328,7 +328,8 @@ TEST_F(SearchBarTest, ChoicesHistoriesAndTheBarSurviveARestart) {
 // A long walk shows only where it ends: the tree's row, the title and the editor all follow.
 TEST_F(SearchBarTest, AWalkThroughManyItemsShowsOnlyItsEnd) {
   std::vector<TGroup> groups;
-  for (int g = 0; g < 30; ++g) {
+  // Enough rows below the one found for the tree to bring it to its top.
+  for (int g = 0; g < 80; ++g) {
     TGroup group{{"G" + std::to_string(g), "nothing"}, {}};
     for (int p = 0; p < 5; ++p)
       group.Pages.push_back({"P" + std::to_string(p), g == 5 && p == 3 ? "find me" : "x"});

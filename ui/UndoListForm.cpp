@@ -1,0 +1,195 @@
+#include "UndoListForm.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "Tahoma.h"
+
+namespace {
+
+constexpr int TextLeft = 3;
+
+// A line-break arrow or a tab arrow, 7 x 7, in the given colours.
+QPixmap Glyph(bool enter, const QColor& background, const QColor& figure) {
+  QPixmap pixmap(7, 7);
+  pixmap.fill(background);
+  QPainter p(&pixmap);
+  p.setPen(figure);
+  if (enter) {
+    p.drawLine(6, 0, 6, 4);
+    p.drawLine(1, 4, 6, 4);
+    p.drawLine(1, 4, 3, 2);
+    p.drawLine(1, 4, 3, 6);
+  } else {
+    p.drawLine(0, 3, 5, 3);
+    p.drawLine(5, 3, 3, 1);
+    p.drawLine(5, 3, 3, 5);
+    p.drawLine(6, 0, 6, 6);
+  }
+  return pixmap;
+}
+
+QString WithoutLineFeeds(QString text) {
+  return text.remove(QChar('\n'));
+}
+
+// Draws an entry as segments of text between the glyphs of its tabs and line breaks.
+class TEntryDelegate : public QStyledItemDelegate {
+ public:
+  TEntryDelegate(TUndoListForm* form) : QStyledItemDelegate(form), FForm(form) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {FForm->width(), TUndoListForm::RowHeight};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& palette = option.palette;
+    painter->fillRect(option.rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    const QFontMetrics metrics(option.font);
+    const QString text = WithoutLineFeeds(index.data().toString());
+    int x = option.rect.left() + TextLeft;
+    QString segment;
+    auto drawSegment = [&] {
+      painter->drawText(QRect(x, option.rect.top(), 10000, option.rect.height()),
+                        Qt::AlignLeft | Qt::AlignTop, segment);
+    };
+    for (QChar c : text) {
+      if (c != '\t' && c != '\r') {
+        segment += c;
+        continue;
+      }
+      drawSegment();
+      const QPixmap& glyph = c == '\t'  ? (selected ? FForm->TabGlyphSelected : FForm->TabGlyph)
+                             : selected ? FForm->EnterGlyphSelected
+                                        : FForm->EnterGlyph;
+      const int width = metrics.horizontalAdvance(segment);
+      painter->drawPixmap(x + width + 1, option.rect.bottom() - glyph.height(), glyph);
+      x += width + glyph.width() + 2;
+      segment.clear();
+    }
+    drawSegment();
+  }
+
+ private:
+  TUndoListForm* FForm;
+};
+
+}  // namespace
+
+TUndoListForm::TUndoListForm(QWidget* owner) : QWidget(owner, Qt::Popup) {
+  setObjectName("UndoListForm");
+  QFont font("Tahoma");
+  font.setPixelSize(11);
+  setFont(font);
+  FixFormFont(this);
+  UndoList = new QListWidget(this);
+  UndoList->setObjectName("UndoList");
+  UndoList->setFrameShape(QFrame::NoFrame);
+  UndoList->setSelectionMode(QAbstractItemView::MultiSelection);
+  UndoList->setUniformItemSizes(true);
+  UndoList->setItemDelegate(new TEntryDelegate(this));
+  UndoList->setMouseTracking(true);
+  UndoList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  UndoList->setFocusPolicy(Qt::NoFocus);
+  UndoList->viewport()->installEventFilter(this);
+  const QPalette& palette = UndoList->palette();
+  EnterGlyph = Glyph(true, palette.color(QPalette::Base), palette.color(QPalette::Text));
+  EnterGlyphSelected =
+      Glyph(true, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
+  TabGlyph = Glyph(false, palette.color(QPalette::Base), palette.color(QPalette::Text));
+  TabGlyphSelected =
+      Glyph(false, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
+}
+
+int TUndoListForm::EntryWidth(const QString& entry) const {
+  const QFontMetrics metrics(UndoList->font());
+  int width = 0;
+  QString segment;
+  for (QChar c : WithoutLineFeeds(entry)) {
+    if (c != '\t' && c != '\r') {
+      segment += c;
+      continue;
+    }
+    width += metrics.horizontalAdvance(segment) + (c == '\t' ? TabGlyph : EnterGlyph).width() + 2;
+    segment.clear();
+  }
+  return width + metrics.horizontalAdvance(segment);
+}
+
+void TUndoListForm::FitWidth() {
+  int widest = 0;
+  for (int i = 0; i < UndoList->count(); ++i)
+    widest = std::max(widest, EntryWidth(UndoList->item(i)->text()));
+  resize(std::min(widest + 6, MaxWidth), height());
+}
+
+std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLeft) {
+  UndoList->clear();
+  UndoList->addItems(entries);
+  move(topLeft);
+  const int rows = std::min<int>(static_cast<int>(entries.size()), MaxRows);
+  resize(width(), rows * RowHeight + 2);
+  FitWidth();
+  UndoList->setGeometry(rect());
+  UndoList->setVerticalScrollBarPolicy(entries.size() > MaxRows ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
+  UndoList->scrollToTop();
+  ChosenIndex = -2;
+  show();
+  QEventLoop loop;
+  FLoop = &loop;
+  if (ChosenIndex == -2) loop.exec();
+  FLoop = nullptr;
+  return ChosenIndex;
+}
+
+void TUndoListForm::UndoListMouseMove(const QPoint& viewportPoint) {
+  QModelIndex under = UndoList->indexAt(viewportPoint);
+  const int k = under.isValid() ? under.row() : UndoList->count() - 1;
+  for (int i = 0; i < UndoList->count(); ++i) {
+    QListWidgetItem* item = UndoList->item(i);
+    if (item->isSelected() != (i <= k)) item->setSelected(i <= k);
+  }
+}
+
+void TUndoListForm::UndoListClick(const QPoint& viewportPoint) {
+  QModelIndex clicked = UndoList->indexAt(viewportPoint);
+  ChosenIndex = clicked.isValid() ? clicked.row() : UndoList->count() - 1;
+  hide();
+}
+
+void TUndoListForm::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A click outside or another window taking over closes the popup: nothing was chosen.
+  if (ChosenIndex == -2) ChosenIndex = -1;
+  if (FLoop) FLoop->quit();
+}
+
+bool TUndoListForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == UndoList->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+        UndoListMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return true;
+      case QEvent::MouseButtonRelease:
+        UndoListClick(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
