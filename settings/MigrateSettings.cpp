@@ -8,6 +8,7 @@
 
 #include "common/CommonConsts.h"
 #include "core/SysErrors.h"
+#include "platform/DesktopEntry.h"
 
 namespace fs = std::filesystem;
 
@@ -81,42 +82,6 @@ std::string DesktopFromUserDirs(const std::string& home) {
     return value[0] == '/' ? value : std::string();
   }
   return {};
-}
-
-// A desktop entry string value: backslash and line breaks escaped.
-std::string EntryString(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-// The program as one quoted argument of Exec: inside the quotes ", `, $ and \ take a
-// backslash, % is doubled; then the value is escaped as any string value.
-std::string ExecArgument(const std::string& path) {
-  std::string quoted = "\"";
-  for (char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  return EntryString(quoted + "\"");
 }
 
 std::string FolderOf(const std::string& path) {

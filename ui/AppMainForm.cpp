@@ -37,6 +37,8 @@
 #include "TrayLink.h"
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
+#include "associations/FACheckForm.h"
+#include "associations/FileAssociations.h"
 #include "core/SysErrors.h"
 #include "options/OptionsRunner.h"
 #include "pictures/PanelPicture.h"
@@ -111,9 +113,28 @@ TMainForm::TMainForm(const TMainFormContext& context, QWidget* parent)
   // The store loads before the window's own set-up, which already reads its values.
   FSettings = CreateMainFormStore(*FContext.Registry);
   FSettings->LoadSettings();
+  CreateFileAssociations();
   CreateControls();
   CreateMenus();
   FormCreate();
+}
+
+// The association test runs once the store has restored its switch, before the window's
+// set-up, so its dialog comes before the window (also when only ZaboTray's options show).
+void TMainForm::CreateFileAssociations() {
+  FFileAssociations = std::make_unique<TFileAssociations>(*FContext.Registry, this);
+  FFileAssociations->RunDialog = FContext.RunCheckDialog;
+  if (!FFileAssociations->RunDialog)
+    FFileAssociations->RunDialog = [](TCheckForm& form) {
+      FixFormFont(&form);
+      return form.exec() == QDialog::Accepted;
+    };
+  TFileAssociations& associations = *FFileAssociations;
+  FSettings->BindBool(
+      "FileAssociations.CheckOnAppStart",
+      [&associations] { return associations.CheckOnAppStart(); },
+      [&associations](bool on) { associations.SetCheckOnAppStart(on); });
+  Guarded([&] { associations.RunStartupTest(); });
 }
 
 void TMainForm::CreateControls() {
@@ -287,8 +308,7 @@ void TMainForm::FormCreate() {
   SettingsMenu = menuBar()->addMenu("&Nastavení");
   FileAssocItem = SettingsMenu->addAction("&Asociace souborů...");
   OptionsItem = SettingsMenu->addAction("&Možnosti...");
-  // Its dialog comes with the associations window.
-  FileAssocItem->setEnabled(false);
+  connect(FileAssocItem, &QAction::triggered, this, [this] { ToolsFileAssoc(); });
   connect(OptionsItem, &QAction::triggered, this, [this] { Options(); });
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
@@ -592,6 +612,10 @@ bool TMainForm::Guarded(Step step) {
     ShowError(error);
     return false;
   }
+}
+
+void TMainForm::ToolsFileAssoc() {
+  Guarded([&] { FFileAssociations->ShowCheckDialog(); });
 }
 
 void TMainForm::ShowError(const std::exception& error) {

@@ -22,8 +22,10 @@ class IFileDialogs;
 class IShell;
 class ITrayLink;
 class SettingsStore;
+class TCheckForm;
 class TEditorAdapter;
 class TEditorPane;
+class TFileAssociations;
 class TModifiedPanel;
 class TPageTextEdit;
 class TPageTree;
@@ -46,6 +48,8 @@ struct TMainFormContext {
   IShell* Shell = nullptr;
   ITrayLink* TrayLink = nullptr;  // none: the tray is never found
   QStringList Arguments;          // the command line without the program's name
+  // Runs the association dialog; null: modally, for the user. True for OK.
+  std::function<bool(TCheckForm&)> RunCheckDialog;
 };
 
 class TMainForm : public QMainWindow,
@@ -64,6 +68,7 @@ class TMainForm : public QMainWindow,
   TAppDocument* Document() const { return FDocument.get(); }
   SettingsStore& Settings() const { return *FSettings; }
   TPageTree* Tree() const { return FTree; }
+  TFileAssociations& FileAssociations() const { return *FFileAssociations; }
   TSearchReplaceBar* SearchReplaceBar() const { return FSearchBar; }
   TStandardBar* StandardBar() const { return FStandardBar; }
   TTreeBar* TreeBar() const { return FTreeBar; }
@@ -124,6 +129,7 @@ class TMainForm : public QMainWindow,
   // ---- Settings commands ----
   // The options dialog; its values reach the window and the settings on OK.
   void Options();
+  void ToolsFileAssoc();
 
   // ---- Help commands ----
   void Manual();
@@ -182,6 +188,7 @@ class TMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CreateFileAssociations();
   void CreateControls();
   void CreateMenus();
   void BindSettings();
@@ -222,6 +229,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<IFileDialogs> FOwnFileDialogs;
   std::unique_ptr<IShell> FOwnShell;
   std::unique_ptr<SettingsStore> FSettings;
+  std::unique_ptr<TFileAssociations> FFileAssociations;
   std::unique_ptr<TEditorAdapter> FEditor;
   std::unique_ptr<TAppDocument> FDocument;
   TEditorPane* FPane = nullptr;  // a child of PageText

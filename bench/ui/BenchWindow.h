@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../../tests/support/TempFiles.h"
+#include "associations/FACheckForm.h"
 #include "core/Services.h"
 #include "platform/Registry.h"
 #include "ui/AppMainForm.h"
@@ -23,11 +24,14 @@ struct TBenchWindow {
 
   TBenchWindow() {
     qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Config.Root().string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Config.Path("data")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config.Path("config")));
     TMainFormContext context;
     context.Registry = &Registry;
     context.Prompts = &Prompts;
     context.Clipboard = &Clipboard;
     context.Ticks = &Ticks;
+    context.RunCheckDialog = [](TCheckForm&) { return false; };
     Form = std::make_unique<TMainForm>(context);
     Form->show();
     QApplication::processEvents();

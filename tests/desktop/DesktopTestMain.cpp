@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   QTemporaryDir config;
   if (!config.isValid()) return 1;
   qputenv("ZABO_CONFIG_HOME", config.path().toLocal8Bit());
+  // File types are registered in the user's data and config folders: these are ours too.
+  qputenv("XDG_DATA_HOME", (config.path() + "/data").toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (config.path() + "/config").toLocal8Bit());
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "associations/FACheckForm.h"
 #include "core/AppDocument.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
@@ -109,6 +110,9 @@ class MainFormTest : public ::testing::Test {
 
   MainFormTest() {
     qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Dir.Root().string()));
+    // File types registered by one test are not there for the next.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Dir.Path("xdg-data")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Dir.Path("xdg-config")));
     Registry = std::make_unique<TRegistry>(Dir.Path("registry.reg"));
   }
   ~MainFormTest() override { Form.reset(); }
@@ -131,6 +135,10 @@ class MainFormTest : public ::testing::Test {
     context.Shell = &Shell;
     context.TrayLink = TrayLink;
     context.Arguments = std::move(arguments);
+    context.RunCheckDialog = [this](TCheckForm& form) {
+      ++CheckDialogsShown;
+      return CheckDialogAnswer ? CheckDialogAnswer(form) : false;
+    };
     Form = std::make_unique<TMainForm>(context);
     return *Form;
   }
@@ -141,6 +149,11 @@ class MainFormTest : public ::testing::Test {
     Registry = std::make_unique<TRegistry>(Dir.Path("registry.reg"));
     return Create(std::move(arguments));
   }
+
+  // The association dialog never waits for a user: each showing is counted and answered here
+  // (Cancel when unset).
+  int CheckDialogsShown = 0;
+  std::function<bool(TCheckForm&)> CheckDialogAnswer;
 
   TAppDocument& Doc() { return *Form->Document(); }
   TPageTree& Tree() { return *Form->Tree(); }
