@@ -17,9 +17,11 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "AboutDlg.h"
 #include "DragDrop.h"
@@ -515,6 +517,20 @@ void TMainForm::RunUndoList(bool redo) {
   DocumentOperationEnd(FDocument.get());
 }
 
+// Toolbars left floating float again once the window is on the screen with its layout; the
+// desktop may take a moment to map it.
+void TMainForm::FloatToolbarsWhenExposed(int attempts) {
+  QTimer::singleShot(attempts == 20 ? 0 : 50, this, [this, attempts] {
+    if (attempts > 0 && !(windowHandle() && windowHandle()->isExposed())) {
+      FloatToolbarsWhenExposed(attempts - 1);
+      return;
+    }
+    FloatLoadedToolbars(*this, Toolbars());
+    FViews->SetMarksFromState();
+    FSearchBar->SetMarksFromState();
+  });
+}
+
 QMenu* TMainForm::createPopupMenu() {
   auto* menu = new QMenu(this);
   menu->addActions(ToolbarPopup->actions());
@@ -525,7 +541,7 @@ QMenu* TMainForm::createPopupMenu() {
 TMainForm::~TMainForm() {
   // The document goes first: its groups announce their deletion to the tree, which still exists
   // but has already let go of all its items at once.
-  SaveToolbars(*FContext.Registry, *this, Toolbars());
+  if (!FToolbarsSaved) SaveToolbars(*FContext.Registry, *this, Toolbars());
   FTree->ClearItems();
   FDocument.reset();
   FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
@@ -554,10 +570,15 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (AskSaveChanges(FDocument->FileName()))
-    event->accept();
-  else
+  if (!AskSaveChanges(FDocument->FileName())) {
     event->ignore();
+    return;
+  }
+  // Closing hides the floating toolbars with the window: their places are taken while they
+  // are still shown.
+  SaveToolbars(*FContext.Registry, *this, Toolbars());
+  FToolbarsSaved = true;
+  event->accept();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -565,6 +586,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (FShown) return;
   FShown = true;
   AlwaysOnTopItem->setChecked(AlwaysOnTop());
+  FloatToolbarsWhenExposed(20);
   FViews->SetMarksFromState();
   FSearchBar->SetMarksFromState();
   TopPanel->LoadPanelBackground();

@@ -212,6 +212,7 @@ class TMainForm : public QMainWindow,
   void CreateToolbars();
   void CreateSearchBar();
   void RunUndoList(bool redo);
+  void FloatToolbarsWhenExposed(int attempts);
   // The editor follows the active item's text and selection (a page, or a group itself).
   template <class Item>
   void MirrorText(Item* item);
@@ -245,6 +246,7 @@ class TMainForm : public QMainWindow,
   bool FScrollPending = false;
   QWidget* FRightPane = nullptr;
   bool FShown = false;
+  bool FToolbarsSaved = false;  // at the close, before the window hid its floating toolbars
   // The tree's width as the user left it; a window that was never shown keeps the stored one.
   int FTreeWidth = 200;
 };

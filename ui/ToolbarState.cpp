@@ -1,6 +1,10 @@
 #include "ToolbarState.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QVariant>
 #include <algorithm>
@@ -85,6 +89,7 @@ void WriteToolbarState(TRegistry& registry, const std::string& key, const TToolb
 
 // A hidden toolbar is not laid out, so its row and position are the ones it was last placed at.
 constexpr const char* RowProperty = "zaboDockRow";
+constexpr const char* FloatProperty = "zaboFloatAt";
 constexpr const char* PosProperty = "zaboDockPos";
 
 TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar) {
@@ -176,10 +181,61 @@ void LoadToolbars(const TRegistry& registry, QMainWindow& window,
     p.Bar->setVisible(p.State.Visible);
     p.Bar->setProperty(RowProperty, p.State.DockRow);
     p.Bar->setProperty(PosProperty, p.State.DockPos);
+    p.Bar->setProperty(FloatProperty, p.State.DockedTo == Floating && p.State.Visible
+                                          ? QVariant(QPoint(p.State.FloatLeft, p.State.FloatTop))
+                                          : QVariant());
   }
 }
 
 void SaveToolbars(TRegistry& registry, QMainWindow& window, const std::vector<QToolBar*>& bars) {
   for (QToolBar* bar : bars)
     WriteToolbarState(registry, KeyOf(*bar), CaptureToolbarState(window, *bar));
+}
+
+namespace {
+
+void SendMouse(QToolBar& bar, QEvent::Type type, const QPoint& local, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, local, bar.mapToGlobal(local),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&bar, &event);
+}
+
+}  // namespace
+
+bool FloatToolbar(QMainWindow& window, QToolBar& bar, const QPoint& topLeft) {
+  if (bar.isFloating()) {
+    bar.move(topLeft);
+    return true;
+  }
+  if (!bar.isFloatable() || !bar.isMovable() || bar.isHidden()) return false;
+  QStyleOptionToolBar option;
+  option.initFrom(&bar);
+  option.features = QStyleOptionToolBar::Movable;
+  option.toolBarArea = window.toolBarArea(&bar);
+  if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  const QRect handle = bar.style()->subElementRect(QStyle::SE_ToolBarHandle, &option, &bar);
+  if (!handle.isValid()) return false;
+  // Off the toolbar's own line first (a drag along it only moves it within the line), then over
+  // the middle of the window, where no dock takes it.
+  const QPoint press = handle.center();
+  const QPoint away = press + (bar.orientation() == Qt::Horizontal ? QPoint(0, bar.height() + 40)
+                                                                   : QPoint(bar.width() + 40, 0));
+  const QPoint middle = bar.mapFromGlobal(window.mapToGlobal(window.rect().center()));
+  SendMouse(bar, QEvent::MouseButtonPress, press, Qt::LeftButton);
+  SendMouse(bar, QEvent::MouseMove, away, Qt::LeftButton);
+  SendMouse(bar, QEvent::MouseMove, middle, Qt::LeftButton);
+  SendMouse(bar, QEvent::MouseButtonRelease,
+            bar.mapFromGlobal(window.mapToGlobal(window.rect().center())), Qt::NoButton);
+  if (!bar.isFloating()) return false;
+  bar.move(topLeft);
+  return true;
+}
+
+void FloatLoadedToolbars(QMainWindow& window, const std::vector<QToolBar*>& bars) {
+  for (QToolBar* bar : bars) {
+    const QVariant at = bar->property(FloatProperty);
+    bar->setProperty(FloatProperty, QVariant());
+    if (at.isValid()) FloatToolbar(window, *bar, at.toPoint());
+  }
 }

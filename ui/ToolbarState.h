@@ -3,6 +3,7 @@
 // "LastDock", "DockRow", "DockPos", "FloatLeft", "FloatTop".
 #pragma once
 
+#include <QPoint>
 #include <Qt>
 #include <cstdint>
 #include <optional>
@@ -42,3 +43,9 @@ TToolbarState CaptureToolbarState(QMainWindow& window, QToolBar& bar);
 void LoadToolbars(const TRegistry& registry, QMainWindow& window,
                   const std::vector<QToolBar*>& bars);
 void SaveToolbars(TRegistry& registry, QMainWindow& window, const std::vector<QToolBar*>& bars);
+// Toolbars that were left floating are docked at their last dock by LoadToolbars; once the window
+// is shown and laid out, this floats them again at their stored places.
+void FloatLoadedToolbars(QMainWindow& window, const std::vector<QToolBar*>& bars);
+// Pulls a docked toolbar off its dock by its handle, as the user's drag does, and puts it at the
+// point; false when it could not be floated.
+bool FloatToolbar(QMainWindow& window, QToolBar& bar, const QPoint& topLeft);

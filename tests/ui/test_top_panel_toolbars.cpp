@@ -18,6 +18,7 @@
 #include "ui/FontSettings.h"
 #include "ui/SearchReplaceBar.h"
 #include "ui/ToolBars.h"
+#include "ui/ToolbarState.h"
 #include "ui/TopPanel.h"
 #include "ui/UndoListForm.h"
 #include "ui/ViewSwitches.h"
@@ -162,9 +163,9 @@ TEST_F(MainFormTest, OneColourHidesThePaintAreaAndAPictureThatCannotBeUsedIsTheC
   // Each kind of failure shows the checkerboard and says nothing.
   WriteBytes(Dir.Path("empty.bmp"), "");
   WriteBytes(Dir.Path("damaged.jpg"), "\xFF\xD8\xFF not a picture");
-  for (const std::string& file : {Dir.Path("missing.bmp"), Dir.Path("empty.bmp"),
-                                  Dir.Path("damaged.jpg"), Dir.Path("upper.BMP"),
-                                  Dir.Path("picture.png"), std::string()}) {
+  for (const std::string& file :
+       {Dir.Path("missing.bmp"), Dir.Path("empty.bmp"), Dir.Path("damaged.jpg"),
+        Dir.Path("upper.BMP"), Dir.Path("picture.png"), std::string()}) {
     Form->Settings().SetInt("PanelBackground", 2);
     Form->Settings().SetString("PanelBitmapFile", file);
     panel.LoadPanelBackground();
@@ -261,6 +262,19 @@ TEST_F(MainFormTest, ToolbarPlacesAndVisibilitySurviveARestart) {
   Form->show();
   EXPECT_FALSE(Form->StandardBar()->isHidden());
   EXPECT_EQ(Form->toolBarArea(Form->StandardBar()), Qt::TopToolBarArea);
+
+  // Pulled off its dock by its handle, the tree toolbar floats, and floats again after a restart
+  // where it was left.
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(FloatToolbar(*Form, *Form->TreeBar(), QPoint(300, 220)));
+  EXPECT_TRUE(Form->TreeBar()->isFloating());
+  const QPoint left = Form->TreeBar()->pos();
+  Restart();
+  Form->show();
+  // It floats once the window is on the screen.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->TreeBar()->isFloating(); }, 5000));
+  EXPECT_EQ(Form->TreeBar()->pos(), left);
+  EXPECT_TRUE(Form->Views().TreeItem4->isChecked());
 }
 
 TEST_F(MainFormTest, AnUnknownRevisionKeepsTheDesignPlaces) {
