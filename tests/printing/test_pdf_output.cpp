@@ -8,17 +8,13 @@
 #include "core/Cp1250.h"
 #include "core/ZBDocumentObjects.h"
 #include "support/NoListeners.h"
+#include "support/PdfText.h"
 #include "support/RunProgram.h"
 #include "support/TempFiles.h"
 
 namespace {
 
 const std::string Czech = "Příliš žluťoučký kůň úpěl ďábelské ódy";
-
-bool HavePdfToText() {
-  TTempDir dir;
-  return RunProgram(dir, "pdftotext", {"-v"}).exitCode == 0;
-}
 
 // Two groups, the first with one page whose text has a paragraph far wider than a sheet.
 std::string LongParagraph() {
@@ -44,23 +40,6 @@ void WriteNotes(const std::string& path) {
   document.SetActive(0, 0);
   document.SetFileName(path);
   document.SaveDocument();
-}
-
-// The text of each page; pdftotext ends every page with a form feed.
-std::vector<std::string> PdfPages(const TTempDir& dir, const std::string& pdf) {
-  const TRun run = RunProgram(dir, "pdftotext", {"-layout", pdf, "-"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  std::vector<std::string> pages;
-  std::size_t start = 0;
-  for (std::size_t feed; (feed = run.out.find('\f', start)) != std::string::npos; start = feed + 1)
-    pages.push_back(run.out.substr(start, feed - start));
-  return pages;
-}
-
-std::string FirstLine(const std::string& page) {
-  std::size_t start = page.find_first_not_of(" \n");
-  if (start == std::string::npos) return {};
-  return page.substr(start, page.find('\n', start) - start);
 }
 
 class PdfOutputTest : public ::testing::Test {
@@ -90,9 +69,7 @@ TEST_F(PdfOutputTest, ZaboDocPrintsEachEntryOnItsSheetsWithItsTitleOnTop) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const TRun run = RunProgram(Dir, ZABO_DOC_PATH, args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> titles;
-    for (const std::string& page : PdfPages(Dir, Pdf)) titles.push_back(FirstLine(page));
-    EXPECT_EQ(titles, c.titles);
+    EXPECT_EQ(PdfFirstLines(Dir, Pdf), c.titles);
   }
 }
 
