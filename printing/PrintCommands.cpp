@@ -42,7 +42,10 @@ void TPrintCommands::FilePrint() {
   FDocument.Copies = dialog.CopyCountUpDown->value();
   if (FDocument.PrinterIndex == TPrintService::PdfIndex()) {
     TFileDialogRequest request;
-    request.InitialDir = dialog.PdfFolder;
+    // The first time, beside the document.
+    request.InitialDir = dialog.PdfFolder.isEmpty()
+                             ? QFileInfo(QString::fromStdString(FDocument.FileName())).absolutePath()
+                             : dialog.PdfFolder;
     request.FileName = QString::fromStdString(FDocument.DisplayName()) + ".pdf";
     request.NameFilters = {QString::fromUtf8("dokumenty PDF (*.pdf)")};
     const std::optional<TFileDialogChoice> choice = FDialogs.SaveFile(request);

@@ -51,7 +51,9 @@ class TSheetPicture : public QWidget {
 }  // namespace
 
 TPrintForm::TPrintForm(TRegistry& registry, QStringList printers, int current, QWidget* parent)
-    : QDialog(parent), FStore(CreatePrintFormStore(registry)), FPrinters(std::move(printers)),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      FStore(CreatePrintFormStore(registry)), FPrinters(std::move(printers)),
       FCurrentPrinter(current) {
   setObjectName("PrintForm");
   setWindowTitle("Tisk");

@@ -61,7 +61,8 @@ TEST_F(PrintingTest, TheEntriesAreEnabledAndTheDialogOpensCollapsedWithPdfLast) 
 TEST_F(PrintingTest, PrintsIntoThePdfFileChosenAndRemembersTheDialogsValues) {
   if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   Create({QString::fromStdString(WriteDocument("Notes.zbd", {"Skupina:Stranka", "Druha"}))});
-  Dialogs.SaveAnswers = {Dir.Path("out")};
+  std::filesystem::create_directory(Dir.Path("pdf"));
+  Dialogs.SaveAnswers = {Dir.Path("pdf/out")};
   RunPrint([](TPrintForm& dialog) {
     ChoosePdf(dialog);
     dialog.CopyCountUpDown->setValue(2);
@@ -69,7 +70,8 @@ TEST_F(PrintingTest, PrintsIntoThePdfFileChosenAndRemembersTheDialogsValues) {
   });
   ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
   EXPECT_EQ(Dialogs.SaveRequests[0].FileName, "Notes.pdf");
-  EXPECT_EQ(PdfFirstLines(Dir, Dir.Path("out.pdf")),
+  EXPECT_EQ(Dialogs.SaveRequests[0].InitialDir.toStdString(), Dir.Root().string());
+  EXPECT_EQ(PdfFirstLines(Dir, Dir.Path("pdf/out.pdf")),
             (std::vector<std::string>{"Skupina", "Skupina/Stranka", "Druha", "Skupina",
                                       "Skupina/Stranka", "Druha"}));
   EXPECT_EQ(ProgressWindows(), 0u);
@@ -80,9 +82,9 @@ TEST_F(PrintingTest, PrintsIntoThePdfFileChosenAndRemembersTheDialogsValues) {
   EXPECT_EQ(Doc().TextFont.Name, "Courier New");
   EXPECT_EQ(Doc().TitleFont.Color, 0u);
 
-  // The next time: the values as left, the file's folder offered, only the active item.
-  Doc().SetActive(1, -1);
+  // The next time: the values as left, the last file's folder offered, only the active item.
   Dialogs.SaveAnswers = {Dir.Path("active.pdf")};
+  Doc().SetActive(1, -1);
   RunPrint([](TPrintForm& dialog) {
     EXPECT_EQ(dialog.CopyCountUpDown->value(), 2);
     EXPECT_EQ(dialog.TopMarginUpDown->value(), 35);
@@ -91,7 +93,7 @@ TEST_F(PrintingTest, PrintsIntoThePdfFileChosenAndRemembersTheDialogsValues) {
     dialog.WhatToPrint->button(1)->click();
   });
   ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
-  EXPECT_EQ(Dialogs.SaveRequests[1].InitialDir.toStdString(), Dir.Root().string());
+  EXPECT_EQ(Dialogs.SaveRequests[1].InitialDir.toStdString(), Dir.Path("pdf"));
   EXPECT_EQ(PdfFirstLines(Dir, Dir.Path("active.pdf")), std::vector<std::string>{"Druha"});
 }
 
