@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <filesystem>
 
@@ -56,6 +57,20 @@ TEST_F(PrintingTest, TheEntriesAreEnabledAndTheDialogOpensCollapsedWithPdfLast) 
       },
       false);
   EXPECT_TRUE(Prompts.Asked.empty());
+}
+
+TEST_F(PrintingTest, TheDialogIsCentredTheFirstTimeAndThenWhereItWasLeft) {
+  Create();
+  QPoint centre;
+  RunPrint(
+      [&](TPrintForm& dialog) {
+        centre = dialog.frameGeometry().center();
+        dialog.move(40, 50);
+      },
+      false);
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  EXPECT_LE((centre - screen.center()).manhattanLength(), 8);  // whole-pixel halves
+  RunPrint([](TPrintForm& dialog) { EXPECT_EQ(dialog.pos(), QPoint(40, 50)); }, false);
 }
 
 TEST_F(PrintingTest, PrintsIntoThePdfFileChosenAndRemembersTheDialogsValues) {
