@@ -107,6 +107,7 @@ const TSettingDeclarations& PrintFormProperties() {
       {"CopyCountUpDown.Position", 1},     {"TopMarginUpDown.Position", 20},
       {"BottomMarginUpDown.Position", 20}, {"LeftMarginUpDown.Position", 20},
       {"RightMarginUpDown.Position", 20},  {"WhatToPrintGroup.ItemIndex", 0},
+      {"PdfSaveDlg.InitialDir", std::string()},
   };
   return d;
 }

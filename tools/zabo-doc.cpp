@@ -11,6 +11,9 @@
 
 #include "core/AppDocument.h"
 #include "core/Cp1250.h"
+#ifdef ZABO_DOC_PRINT
+#include "DocPrint.h"
+#endif
 
 namespace {
 
@@ -23,6 +26,11 @@ constexpr const char* Usage =
     "  zabo-doc dump FILE [--partial]   print the document as JSON\n"
     "  zabo-doc convert IN OUT          load IN and save it as OUT\n"
     "  zabo-doc new OUT                 save the content of a new document as OUT\n"
+#ifdef ZABO_DOC_PRINT
+    "  zabo-doc print FILE OUT.pdf [--active] [--copies N] [--margins T,B,L,R]\n"
+    "                                   print the document into a PDF file (margins in mm,\n"
+    "                                   0..50, default 20; copies 1..100)\n"
+#endif
     "  zabo-doc --help                  show this text\n"
     "\n"
     "The kind of a file follows its extension: .cvd and .txt as such, anything else is a\n"
@@ -223,5 +231,11 @@ int main(int argc, char** argv) {
   }
   if (command == "convert" && args.size() == 3) return Convert(args[1], args[2]);
   if (command == "new" && args.size() == 2) return New(args[1]);
+#ifdef ZABO_DOC_PRINT
+  if (command == "print") {
+    const int code = PrintToPdf(argc, argv, args, Document());
+    return code < 0 ? UsageError() : code;
+  }
+#endif
   return UsageError();
 }

@@ -29,6 +29,7 @@
 #include "EditorPane.h"
 #include "ElidedLabel.h"
 #include "FileDialogs.h"
+#include "printing/PrintCommands.h"
 #include "FontSettings.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
@@ -198,15 +199,14 @@ void TMainForm::CreateMenus() {
       AddCommand(FileMenu, "&Tisk...", "Tisk|Vytiskne aktivní dokument.", Qt::CTRL | Qt::Key_P);
   PrintSetupItem =
       AddCommand(FileMenu, "&Nastavení tisku...", "Nastavení tisku|Nastaví parametry tiskárny.");
-  // Printing arrives with its own dialogs.
-  PrintItem->setEnabled(false);
-  PrintSetupItem->setEnabled(false);
   FileMenu->addSeparator();
   QuitItem = AddCommand(FileMenu, "&Konec", "Konec|Ukončí aplikaci.", Qt::CTRL | Qt::Key_Q);
   connect(NewItem, &QAction::triggered, this, [this] { FileNew(); });
   connect(OpenItem, &QAction::triggered, this, [this] { FileOpen(); });
   connect(SaveItem, &QAction::triggered, this, [this] { FileSave(); });
   connect(SaveAsItem, &QAction::triggered, this, [this] { FileSaveAs(); });
+  connect(PrintItem, &QAction::triggered, this, [this] { FilePrint(); });
+  connect(PrintSetupItem, &QAction::triggered, this, [this] { FilePrintSetup(); });
   connect(QuitItem, &QAction::triggered, this, [this] { FileQuit(); });
 
   EditMenu = menuBar()->addMenu("Úpr&avy");
@@ -293,6 +293,12 @@ void TMainForm::FormCreate() {
   services.Settings = FSettings.get();
   services.Ticks = FContext.Ticks;
   FDocument = std::make_unique<TAppDocument>(services);
+  // Printing: always possible, into a PDF file when the system has no printer.
+  FPrinting = std::make_unique<TPrintCommands>(*FDocument, *FContext.Registry,
+                                               *FContext.FileDialogs, this);
+  FPrinting->TitleControl = PageTitle;
+  FPrinting->TextControl = PageText;
+  FPrinting->ShowError = [this](const std::exception& error) { ShowError(error); };
   FTree = new TPageTree(FDocument.get(), FSettings.get(), this);
   FTree->ViewPopup = ViewPopup;
   FTree->OnError = [this](const std::exception& error) { ShowError(error); };
@@ -411,6 +417,7 @@ void TMainForm::CreateToolbars() {
   FPane->PasteBtn = FStandardBar->PasteBtn;
   FPane->PrintBtn = FStandardBar->PrintBtn;
   FStandardBar->PrintBtn->setEnabled(PrintItem->isEnabled());
+  connect(FStandardBar->PrintBtn, &QAction::triggered, this, [this] { FilePrint(); });
   connect(FStandardBar->UndoBtn, &QAction::triggered, FPane, [this] { FPane->EditUndo(); });
   connect(FStandardBar->RedoBtn, &QAction::triggered, FPane, [this] { FPane->EditRedo(); });
   connect(FStandardBar->CutBtn, &QAction::triggered, FPane, [this] { FPane->EditCut(); });
@@ -814,6 +821,10 @@ void TMainForm::FileSave() {
 void TMainForm::FileSaveAs() {
   if (Guarded([&] { SaveAsSteps(); }) && !FDocument->Modified()) FPane->NoteManualSave();
 }
+
+void TMainForm::FilePrint() { FPrinting->FilePrint(); }
+
+void TMainForm::FilePrintSetup() { FPrinting->FilePrintSetup(); }
 
 void TMainForm::FileQuit() {
   close();

@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class IFileDialogs;
+class TPrintCommands;
 class IShell;
 class ITrayLink;
 class SettingsStore;
@@ -114,6 +115,8 @@ class TMainForm : public QMainWindow,
   void FileOpen();
   void FileSave();
   void FileSaveAs();
+  void FilePrint();
+  void FilePrintSetup();
   void FileQuit();
   void PFormSettingsMRUClick(const std::string& path);
   // The save-changes question; false when the caller must stop.
@@ -233,6 +236,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TFileAssociations> FFileAssociations;
   std::unique_ptr<TEditorAdapter> FEditor;
   std::unique_ptr<TAppDocument> FDocument;
+  std::unique_ptr<TPrintCommands> FPrinting;
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   TSearchReplaceBar* FSearchBar = nullptr;

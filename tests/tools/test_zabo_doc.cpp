@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -9,44 +6,14 @@
 #include "core/AppDocument.h"
 #include "core/Cp1250.h"
 #include "support/NoListeners.h"
+#include "support/RunProgram.h"
 #include "support/TempFiles.h"
-
-extern char** environ;
 
 namespace {
 
-struct TRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
 // Runs zabo-doc with `args`, its output streams going to files in `dir`.
 TRun RunTool(const TTempDir& dir, const std::vector<std::string>& args) {
-  const std::string outPath = dir.Path("stdout"), errPath = dir.Path("stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::vector<std::string> all = {ZABO_DOC_PATH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  TRun run;
-  if (posix_spawn(&pid, ZABO_DOC_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadBytes(outPath);
-  run.err = ReadBytes(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return run;
+  return RunProgram(dir, ZABO_DOC_PATH, args);
 }
 
 const std::string Example59 = std::string("KVFF0106") + Le32(65536) + Le32(1) + Byte(1) + "A" +

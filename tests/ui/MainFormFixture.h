@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <concepts>
 #include <deque>
 #include <functional>
@@ -154,6 +155,26 @@ class MainFormTest : public ::testing::Test {
   // (Cancel when unset).
   int CheckDialogsShown = 0;
   std::function<bool(TCheckForm&)> CheckDialogAnswer;
+
+  // Runs `open`, which shows a modal dialog of type Dialog; the steps run on it while it shows,
+  // then its OK or Storno button closes it. Another modal window is closed and fails the test.
+  template <class Dialog>
+  static void RunDialog(const std::function<void(Dialog&)>& steps, bool ok,
+                        const std::function<void()>& open) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      ran = true;
+      steps(*dialog);
+      (ok ? dialog->OkBtn : dialog->CancelBtn)->click();
+    });
+    open();
+    ASSERT_TRUE(ran) << "the dialog did not show";
+  }
 
   TAppDocument& Doc() { return *Form->Document(); }
   TPageTree& Tree() { return *Form->Tree(); }

@@ -51,19 +51,7 @@ class OptionsTest : public MainFormTest {
   // Opens the dialog, runs the steps on it while it shows, and closes it with OK or Storno.
   // The window's Options returns once the dialog is gone.
   void RunOptions(const std::function<void(TOptionsForm&)>& steps, bool ok = true) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<TOptionsForm*>(QApplication::activeModalWidget());
-      if (!dialog) {
-        if (QWidget* other = QApplication::activeModalWidget()) other->close();
-        return;
-      }
-      ran = true;
-      steps(*dialog);
-      (ok ? dialog->OkBtn : dialog->CancelBtn)->click();
-    });
-    Form->Options();
-    ASSERT_TRUE(ran) << "the options dialog did not show";
+    RunDialog<TOptionsForm>(steps, ok, [this] { Form->Options(); });
   }
 
   std::string AutostartDir() { return Dir.Path("xdg") + "/autostart"; }
