@@ -7,7 +7,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
         libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n)
 case "${1:-test}" in
   run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
-  test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool) ;;
+  test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool trayer) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
