@@ -2,9 +2,11 @@
 # ZaboTray on a private X server with a tray host: the icon appears, the hot key opens the menu,
 # "Spustit Zabo" starts Zabo, a notebook opened in Zabo heads the menu at once, "Konec" ends the
 # tray. Exits 77 (skipped) without the tools.
-#   TrayDesktop.sh BIN_FOLDER   (the folder holding zabo, zabotray and zabo-doc)
+#   TrayDesktop.sh BIN_FOLDER TRAY_SEND   (the folder holding zabo, zabotray and zabo-doc, and
+#                                        the test sender of Zabo's messages)
 set -u
-bin=${1:?usage: $0 BIN_FOLDER}
+bin=${1:?usage: $0 BIN_FOLDER TRAY_SEND}
+send=${2:?usage: $0 BIN_FOLDER TRAY_SEND}
 for tool in Xvfb openbox trayer xdotool xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
@@ -57,6 +59,17 @@ notebook="$work/Moje poznámky, nové.zbd"
 "$bin/zabo-doc" new "$notebook" || fail "zabo-doc new"
 export ZABO_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" HOME="$work" QT_QPA_PLATFORM=xcb
 
+# Without zabo beside it, ZaboTray says so in an error box and ends.
+mkdir "$work/alone"
+cp "$bin/zabotray" "$work/alone/"
+"$work/alone/zabotray" >"$work/alone.log" 2>&1 &
+alone=$!
+wait_for 10 xdotool search --onlyvisible --name '^Chyba$' || fail "no error box without zabo"
+xdotool key Return
+wait "$alone"
+[ $? -eq 1 ] || fail "ZaboTray without zabo did not end with 1"
+[ ! -e "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" ] || fail "ZaboTray without zabo listened"
+
 "$bin/zabotray" >"$work/zabotray.log" 2>&1 &
 tray=$!
 pids+=($tray)
@@ -80,7 +93,7 @@ icons=$(visible_tray_windows)
 
 open_menu() {
   xdotool mousemove 400 300
-  xdotool key ctrl+shift+x
+  xdotool key "${1:-ctrl+shift+x}"
   wait_for 10 more_tray_windows_than "$icons"
 }
 
@@ -101,7 +114,14 @@ wait_for 15 at_least_zabos_with_notebook 2 ||
 notebook_windows() { [ "$(xdotool search --onlyvisible --name '^Moje poznámky, nové - Zabo$' | wc -l)" -ge 2 ]; }
 wait_for 15 notebook_windows || fail "the second Zabo shows no window"
 
-open_menu || fail "the menu did not open for Konec"
+# A new hot key from Zabo's options is grabbed at once, and the old one let go.
+"$send" "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" hotkey 0x8041 ||
+  fail "the tray did not answer the new hot key"
+xdotool mousemove 400 300
+xdotool key ctrl+shift+x
+sleep 1
+[ "$(visible_tray_windows)" -eq "$icons" ] || fail "the old hot key still opens the menu"
+open_menu alt+a || fail "the new hot key Alt+A did not open the menu"
 xdotool key k  # &Konec
 wait_for 10 tray_ended || fail "Konec did not end ZaboTray"
 wait "$tray" || fail "ZaboTray ended with an error: $(cat "$work/zabotray.log")"
