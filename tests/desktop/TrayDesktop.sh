@@ -89,6 +89,14 @@ tray_ended() { ! kill -0 "$tray" 2>/dev/null; }
 
 wait_for 10 test -S "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" || fail "no link socket"
 wait_for 10 more_tray_windows_than 0 || fail "the icon did not appear"
+first_icons=$(visible_tray_windows)
+
+# A second tray finds the hot key taken: it runs on without one, silently.
+mkdir -m 700 "$work/run2"
+XDG_RUNTIME_DIR="$work/run2" "$bin/zabotray" >"$work/second.log" 2>&1 &
+second=$!
+pids+=($second)
+wait_for 10 more_tray_windows_than "$first_icons" || fail "the second icon did not appear"
 icons=$(visible_tray_windows)
 
 open_menu() {
@@ -98,6 +106,9 @@ open_menu() {
 }
 
 open_menu || fail "Ctrl+Shift+X did not open the menu"
+[ "$(visible_tray_windows)" -eq $((icons + 1)) ] || fail "more than one tray took the hot key"
+kill -0 "$second" 2>/dev/null || fail "the second tray ended"
+[ ! -s "$work/second.log" ] || fail "the second tray said: $(cat "$work/second.log")"
 xdotool key z  # Spustit &Zabo
 wait_for 15 xdotool search --onlyvisible --name ' - Zabo$' || fail "Spustit Zabo started no Zabo"
 
