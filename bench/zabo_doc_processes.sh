@@ -7,7 +7,7 @@
 set -eu
 build=${1:?usage: $0 BUILD_DIR [RUNS]}
 runs=${2:-5}
-tool="$build/tools/zabo-doc"
+tool="$build/bin/zabo-doc"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zabo-processes-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 

@@ -8,7 +8,7 @@ bash scripts/deps.sh run
 bash scripts/build.sh -DZABO_BUILD_TESTS=OFF -DZABO_BUILD_BENCH=OFF
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/ui/zabo "$@"
+  exec build/bin/zabo "$@"
 fi
 
 work=$(mktemp -d)
@@ -59,5 +59,5 @@ fi
 echo "No display here: Zabo runs on a virtual one. Connect with 'vncviewer localhost:$port'" \
   "(from another machine: 'ssh -L $port:localhost:$port THIS-HOST' first), password: $password"
 status=0
-build/ui/zabo "$@" || status=$?
+build/bin/zabo "$@" || status=$?
 exit "$status"

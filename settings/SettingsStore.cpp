@@ -278,12 +278,16 @@ void SettingsStore::LoadRecent() {
 
 void SettingsStore::SaveRecent() {
   if (RecentCount() > MaxRecentFiles) Recent.resize(MaxRecentFiles);
-  // The list is kept in code page 1250 for the tray program; a path that code page cannot
-  // spell would come back as another, nonexistent path, so it is left out of the stored list.
+  Put(Key, CommonConsts::RecentFilesValue,
+      TRegValue::Binary(EncodeStringList(RecentFilesInCp1250(Recent))));
+}
+
+std::vector<std::string> RecentFilesInCp1250(const std::vector<std::string>& paths) {
+  // A path that code page cannot spell would come back as another, nonexistent path.
   std::vector<std::string> encoded;
-  for (const auto& path : Recent) {
+  for (const auto& path : paths) {
     std::string cp = Utf8ToCp1250(path);
     if (Cp1250ToUtf8(cp) == path) encoded.push_back(std::move(cp));
   }
-  Put(Key, CommonConsts::RecentFilesValue, TRegValue::Binary(EncodeStringList(encoded)));
+  return encoded;
 }

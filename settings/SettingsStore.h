@@ -137,3 +137,7 @@ class SettingsStore : public ISettings {
   std::vector<std::string> Recent;
   std::vector<TRecentMenuEntry> Menu;
 };
+
+// The recent files as the tray program reads them, in code page 1250 (in the registry and in
+// the message to it); a path that code page cannot spell is left out.
+std::vector<std::string> RecentFilesInCp1250(const std::vector<std::string>& paths);

@@ -7,6 +7,7 @@
 
 #include "AppMainForm.h"
 #include "Tahoma.h"
+#include "TrayLinkSocket.h"
 #include "TreeImages.h"
 #include "platform/QtServices.h"
 #include "platform/Registry.h"
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
   TMainFormContext context;
   context.Registry = &registry;
   context.Arguments = QApplication::arguments().mid(1);
+  TSocketTrayLink trayLink;
+  context.TrayLink = &trayLink;
   auto form = std::make_unique<TMainForm>(context);
   FixAllFormFonts();
 

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# ZaboTray on a private X server with a tray host: the icon appears, the hot key opens the menu,
+# "Spustit Zabo" starts Zabo, a notebook opened in Zabo heads the menu at once, "Konec" ends the
+# tray. Exits 77 (skipped) without the tools.
+#   TrayDesktop.sh BIN_FOLDER TRAY_SEND   (the folder holding zabo, zabotray and zabo-doc, and
+#                                        the test sender of Zabo's messages)
+set -u
+bin=${1:?usage: $0 BIN_FOLDER TRAY_SEND}
+send=${2:?usage: $0 BIN_FOLDER TRAY_SEND}
+for tool in Xvfb openbox trayer xdotool xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+chmod 700 "$work"
+pids=()
+cleanup() {
+  # Zabo was started by the tray, not by us: find ours by the settings folder they were given.
+  for pid in $(pgrep -x zabo) $(pgrep -x zabotray); do
+    grep -qz "^ZABO_CONFIG_HOME=$work/cfg\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid"
+  done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  cat "$work/zabotray.log"
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: true once the command succeeds.
+wait_for() {
+  local tries=$(($1 * 10)); shift
+  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
+trayer --edge top --align right --widthtype pixel --width 120 --height 32 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c "xprop -root | grep -q _NET_SYSTEM_TRAY" || true
+
+mkdir -m 700 "$work/run" "$work/cfg"
+# An existing settings key: Zabo's first-run questions are not what this checks.
+# The file-type test at start would ask before the window shows; this test is about the tray.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantorel\\Zabo\\1.90\\MainForm]\r\n"ZaboTrayHotKey"=dword:00006058\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantorel\\Zabo\\1.90\\MainForm\\FileAssociations]\r\n"CheckOnAppStart"="False"\r\n\r\n' \
+  >"$work/cfg/registry.reg"
+notebook="$work/Moje poznámky, nové.zbd"
+"$bin/zabo-doc" new "$notebook" || fail "zabo-doc new"
+export ZABO_CONFIG_HOME="$work/cfg" XDG_RUNTIME_DIR="$work/run" HOME="$work" QT_QPA_PLATFORM=xcb
+
+# Without zabo beside it, ZaboTray says so in an error box and ends.
+mkdir "$work/alone"
+cp "$bin/zabotray" "$work/alone/"
+"$work/alone/zabotray" >"$work/alone.log" 2>&1 &
+alone=$!
+wait_for 10 xdotool search --onlyvisible --name '^Chyba$' || fail "no error box without zabo"
+xdotool key Return
+wait "$alone"
+[ $? -eq 1 ] || fail "ZaboTray without zabo did not end with 1"
+[ ! -e "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" ] || fail "ZaboTray without zabo listened"
+
+"$bin/zabotray" >"$work/zabotray.log" 2>&1 &
+tray=$!
+pids+=($tray)
+
+visible_tray_windows() { xdotool search --onlyvisible --classname zabotray 2>/dev/null | wc -l; }
+more_tray_windows_than() { [ "$(visible_tray_windows)" -gt "$1" ]; }
+# Zabo processes started with the notebook as their argument.
+zabos_with_notebook() {
+  local n=0 pid
+  for pid in $(pgrep -x zabo); do
+    tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF "$notebook" && n=$((n + 1))
+  done
+  echo "$n"
+}
+at_least_zabos_with_notebook() { [ "$(zabos_with_notebook)" -ge "$1" ]; }
+tray_ended() { ! kill -0 "$tray" 2>/dev/null; }
+
+wait_for 10 test -S "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" || fail "no link socket"
+wait_for 10 more_tray_windows_than 0 || fail "the icon did not appear"
+first_icons=$(visible_tray_windows)
+
+# A second tray finds the hot key taken: it runs on without one, silently.
+mkdir -m 700 "$work/run2"
+XDG_RUNTIME_DIR="$work/run2" "$bin/zabotray" >"$work/second.log" 2>&1 &
+second=$!
+pids+=($second)
+wait_for 10 more_tray_windows_than "$first_icons" || fail "the second icon did not appear"
+icons=$(visible_tray_windows)
+
+open_menu() {
+  xdotool mousemove 400 300
+  xdotool key "${1:-ctrl+shift+x}"
+  wait_for 10 more_tray_windows_than "$icons"
+}
+
+open_menu || fail "Ctrl+Shift+X did not open the menu"
+[ "$(visible_tray_windows)" -eq $((icons + 1)) ] || fail "more than one tray took the hot key"
+kill -0 "$second" 2>/dev/null || fail "the second tray ended"
+[ ! -s "$work/second.log" ] || fail "the second tray said: $(cat "$work/second.log")"
+xdotool key z  # Spustit &Zabo
+wait_for 15 xdotool search --onlyvisible --name ' - Zabo$' || fail "Spustit Zabo started no Zabo"
+
+# Zabo opens a notebook: the tray hears of it at once and lists it first.
+"$bin/zabo" "$notebook" >"$work/zabo.log" 2>&1 &
+pids+=($!)
+wait_for 15 xdotool search --onlyvisible --name '^Moje poznámky, nové - Zabo$' ||
+  fail "Zabo did not open the notebook"
+[ "$(zabos_with_notebook)" -eq 1 ] || fail "the notebook is open $(zabos_with_notebook) times, not once"
+open_menu || fail "the menu did not open again"
+xdotool key 0  # &0, the newest recent file
+wait_for 15 at_least_zabos_with_notebook 2 ||
+  fail "the first recent file is not the notebook Zabo opened"
+notebook_windows() { [ "$(xdotool search --onlyvisible --name '^Moje poznámky, nové - Zabo$' | wc -l)" -ge 2 ]; }
+wait_for 15 notebook_windows || fail "the second Zabo shows no window"
+
+# A new hot key from Zabo's options is grabbed at once, and the old one let go.
+"$send" "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" hotkey 0x8041 ||
+  fail "the tray did not answer the new hot key"
+xdotool mousemove 400 300
+xdotool key ctrl+shift+x
+sleep 1
+[ "$(visible_tray_windows)" -eq "$icons" ] || fail "the old hot key still opens the menu"
+open_menu alt+a || fail "the new hot key Alt+A did not open the menu"
+xdotool key k  # &Konec
+wait_for 10 tray_ended || fail "Konec did not end ZaboTray"
+wait "$tray" || fail "ZaboTray ended with an error: $(cat "$work/zabotray.log")"
+echo "passed"
