@@ -12,15 +12,15 @@
 
 TFontSpec PrintFontSpec(const QWidget* widget) {
   const QFont font = widget->font();
-  TFontSpec spec;
-  spec.Name = font.family().toStdString();
-  spec.Size = FontPoints(widget);
-  spec.Bold = font.bold();
-  spec.Italic = font.italic();
-  spec.Underline = font.underline();
-  spec.StrikeOut = font.strikeOut();
-  spec.Color = 0;  // paper is white, whatever the screen shows
-  return spec;
+  TFontSpec wanted;
+  wanted.Name = font.family().toStdString();
+  wanted.Size = FontPoints(widget);
+  wanted.Bold = font.bold();
+  wanted.Italic = font.italic();
+  wanted.Underline = font.underline();
+  wanted.StrikeOut = font.strikeOut();
+  wanted.Color = 0;  // paper is white, whatever the screen shows
+  return wanted;
 }
 
 TPrintCommands::TPrintCommands(TAppDocument& document, TRegistry& registry, IFileDialogs& dialogs,

@@ -17,15 +17,15 @@ QString FromDocument(std::string_view bytes) {
 
 }  // namespace
 
-QFont PrintFont(const TFontSpec& spec) {
-  QFont font(QString::fromStdString(spec.Name));
+QFont PrintFont(const TFontSpec& wanted) {
+  QFont font(QString::fromStdString(wanted.Name));
   // Where the family is missing, a fixed-pitch design stays fixed-pitch, as in the editor.
-  if (spec.Name.find("Courier") != std::string::npos) font.setStyleHint(QFont::Monospace);
-  font.setPointSize(spec.Size > 0 ? spec.Size : 10);
-  font.setBold(spec.Bold);
-  font.setItalic(spec.Italic);
-  font.setUnderline(spec.Underline);
-  font.setStrikeOut(spec.StrikeOut);
+  if (wanted.Name.find("Courier") != std::string::npos) font.setStyleHint(QFont::Monospace);
+  font.setPointSize(wanted.Size > 0 ? wanted.Size : 10);
+  font.setBold(wanted.Bold);
+  font.setItalic(wanted.Italic);
+  font.setUnderline(wanted.Underline);
+  font.setStrikeOut(wanted.StrikeOut);
   return font;
 }
 

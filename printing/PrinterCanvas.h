@@ -10,7 +10,7 @@
 class QPrinter;
 
 // The printer font of a font description, at its point size, in its colour.
-QFont PrintFont(const TFontSpec& spec);
+QFont PrintFont(const TFontSpec& wanted);
 
 class TPrinterCanvas : public IPrintCanvas {
  public:
