@@ -1,5 +1,7 @@
 #include "AppDocument.h"
 
+#include <filesystem>
+
 #include "ForeignFormats.h"
 #include "NativeFormat.h"
 
@@ -111,6 +113,7 @@ TFormat FormatOf(const std::string& fileName) {
 
 void TAppDocument::NewDocument() {
   TOperationScope scope(*this, opNew);
+  FDiskStamp.reset();
   ClearUndo();
   ClearRedo();
   SetActiveGroup(-1);
@@ -141,6 +144,7 @@ void TAppDocument::LoadDocument() {
   SetActiveGroup(-1);
   SetActivePage(-1);
   FGroups.Clear();
+  FDiskStamp.reset();
   switch (FormatOf(FileName())) {
     case TFormat::Cvd:
       ReadCvdDocument(*this);
@@ -152,12 +156,12 @@ void TAppDocument::LoadDocument() {
       ReadNativeDocument(*this);
       break;
   }
+  RememberDiskStamp();
   FLastFileTick = FServices.Ticks->TickCount();
 }
 
 void TAppDocument::SaveDocument() {
   TOperationScope scope(*this, opSave);
-  if (FServices.Settings->GetBool("ResetUndoAfterSave")) ClearUndo();
   switch (FormatOf(FileName())) {
     case TFormat::Cvd:
       WriteCvdDocument(*this);
@@ -169,7 +173,31 @@ void TAppDocument::SaveDocument() {
       WriteNativeDocument(*this);
       break;
   }
+  // Only a save that reached the disk gives up the undo history: a failed one keeps every step.
+  if (FServices.Settings->GetBool("ResetUndoAfterSave")) ClearUndo();
+  RememberDiskStamp();
   FLastFileTick = FServices.Ticks->TickCount();
+}
+
+void TAppDocument::RememberDiskStamp() {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(FileName(), error);
+  const auto size = error ? 0 : std::filesystem::file_size(FileName(), error);
+  if (error) {
+    FDiskStamp.reset();
+    return;
+  }
+  FDiskStamp = TDiskStamp{FileName(), time.time_since_epoch().count(), size};
+}
+
+bool TAppDocument::FileChangedOnDisk() const {
+  if (!FDiskStamp || FDiskStamp->Path != FileName()) return false;
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(FileName(), error);
+  if (error) return false;
+  const auto size = std::filesystem::file_size(FileName(), error);
+  if (error) return false;
+  return time.time_since_epoch().count() != FDiskStamp->Time || size != FDiskStamp->Size;
 }
 
 void TAppDocument::Print() {

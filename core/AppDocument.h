@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ class TAppDocument : public TDocument {
   std::function<void(TAppDocument&)> PrintHandler;
 
   std::uint32_t LastFileTick() const { return FLastFileTick; }
+  // The file was changed by someone else since this document last read or wrote it: its time or
+  // size differ from what they were then. False when no read or write is remembered, or when the
+  // file is gone (nothing would be overwritten).
+  bool FileChangedOnDisk() const;
   TDocumentOperation Operation() const { return FOperation; }
 
   // ---- Whole-document operations ----
@@ -151,6 +156,14 @@ class TAppDocument : public TDocument {
   IDocumentListener* FListener;
   TZBDGroups FGroups;
   TServices FServices;
+  // The file as this document last read or wrote it.
+  struct TDiskStamp {
+    std::string Path;
+    std::int64_t Time = 0;
+    std::uintmax_t Size = 0;
+  };
+  std::optional<TDiskStamp> FDiskStamp;
+  void RememberDiskStamp();
   std::uint32_t FLastFileTick = 0;
   TDocumentOperation FOperation = opNone;
   std::deque<std::unique_ptr<TTransaction>> FUndoList;

@@ -29,7 +29,6 @@
 #include "EditorPane.h"
 #include "ElidedLabel.h"
 #include "FileDialogs.h"
-#include "printing/PrintCommands.h"
 #include "FontSettings.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
@@ -47,6 +46,7 @@
 #include "pictures/PanelPicture.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
+#include "printing/PrintCommands.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -294,8 +294,8 @@ void TMainForm::FormCreate() {
   services.Ticks = FContext.Ticks;
   FDocument = std::make_unique<TAppDocument>(services);
   // Printing: always possible, into a PDF file when the system has no printer.
-  FPrinting = std::make_unique<TPrintCommands>(*FDocument, *FContext.Registry,
-                                               *FContext.FileDialogs, this);
+  FPrinting =
+      std::make_unique<TPrintCommands>(*FDocument, *FContext.Registry, *FContext.FileDialogs, this);
   FPrinting->TitleControl = PageTitle;
   FPrinting->TextControl = PageText;
   FPrinting->ShowError = [this](const std::exception& error) { ShowError(error); };
@@ -787,6 +787,14 @@ void TMainForm::PFormSettingsMRUClick(const std::string& path) {
 
 bool TMainForm::SaveSteps() {
   if (!FDocument->HasFile()) return SaveAsSteps();
+  // Another program (another Zabo, a sync tool) wrote the file since we read it: its work is not
+  // thrown away without asking.
+  if (FDocument->FileChangedOnDisk() &&
+      FContext.Prompts->MessageBox("Soubor " + FDocument->FileName() +
+                                       " byl mezitím změněn jiným programem. Přesto ho přepsat?",
+                                   AppName, TMsgIcon::Warning,
+                                   TMsgButtons::YesNo) != TMsgResult::Yes)
+    return false;
   FDocument->SaveDocument();
   FDocument->SetModified(false);
   FDocument->SetHasFile(true);
@@ -822,9 +830,13 @@ void TMainForm::FileSaveAs() {
   if (Guarded([&] { SaveAsSteps(); }) && !FDocument->Modified()) FPane->NoteManualSave();
 }
 
-void TMainForm::FilePrint() { FPrinting->FilePrint(); }
+void TMainForm::FilePrint() {
+  FPrinting->FilePrint();
+}
 
-void TMainForm::FilePrintSetup() { FPrinting->FilePrintSetup(); }
+void TMainForm::FilePrintSetup() {
+  FPrinting->FilePrintSetup();
+}
 
 void TMainForm::FileQuit() {
   close();

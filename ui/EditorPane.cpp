@@ -863,6 +863,16 @@ bool TEditorPane::AutoSaveDue() {
 }
 
 void TEditorPane::AutoSave() {
+  // The automatic save never writes over a file someone else changed; it says so once.
+  if (FDocument.FileChangedOnDisk()) {
+    if (!FAutoSaveSkipNoted)
+      ShowStatusMessage(QString::fromUtf8("Soubor %1 byl mezitím změněn jiným programem, "
+                                          "automaticky se neuloží.")
+                            .arg(QString::fromStdString(FDocument.FileName())));
+    FAutoSaveSkipNoted = true;
+    return;
+  }
+  FAutoSaveSkipNoted = false;
   try {
     FDocument.SaveDocument();
     FDocument.SetModified(false);

@@ -172,6 +172,7 @@ class TEditorPane : public QObject {
   std::int32_t FStatusMessageTick = MessageExpired;
   // A failed automatic save is reported once; retries wait a period and stay quiet.
   bool FAutoSaveFailed = false;
+  bool FAutoSaveSkipNoted = false;  // the file changed behind our back, and the user was told
   std::uint32_t FAutoSaveFailedFileTick = 0;
   std::uint32_t FAutoSaveRetryTick = 0;
   bool FFromEventLoop = false;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "core/AppDocument.h"
+#include "support/NoListeners.h"
 #include "support/RecordingListener.h"
+#include "support/TempFiles.h"
 
 namespace {
 
@@ -228,3 +231,39 @@ TEST_F(AppDocumentTest, SaveAndLoadRoundTripTheNativeFileAndSetTheTick) {
 }
 
 }  // namespace
+
+// Someone else writing the file after we read or wrote it is noticed; our own saves are not.
+TEST(DiskStamp, AFileChangedByAnotherProgramIsNoticed) {
+  TNoListeners quiet;
+  TTempDir dir;
+  const std::string path = dir.Path("notes.zbd");
+  TAppDocument document;
+  document.NewDocument();
+  document.SetFileName(path);
+  EXPECT_FALSE(document.FileChangedOnDisk());  // nothing read or written yet
+  document.SaveDocument();
+  EXPECT_FALSE(document.FileChangedOnDisk());
+  using namespace std::chrono_literals;
+  // Another program's write: same size, newer time.
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + 5s);
+  EXPECT_TRUE(document.FileChangedOnDisk());
+  document.SaveDocument();
+  EXPECT_FALSE(document.FileChangedOnDisk());
+  // Another size, the time put back as it was.
+  const auto time = std::filesystem::last_write_time(path);
+  WriteBytes(path, ReadBytes(path) + "x");
+  std::filesystem::last_write_time(path, time);
+  EXPECT_TRUE(document.FileChangedOnDisk());
+  // Reading it again makes it ours; a file that is gone is no longer anything to overwrite.
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+  document.LoadDocument();
+  EXPECT_FALSE(document.FileChangedOnDisk());
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + 5s);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(document.FileChangedOnDisk());
+  // A new document has no file to compare.
+  document.SaveDocument();
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + 5s);
+  document.NewDocument();
+  EXPECT_FALSE(document.FileChangedOnDisk());
+}

@@ -442,6 +442,32 @@ TEST_F(EditorAutoSaveTest, AFailingAutomaticSaveIsReportedOnceUntilTheUserSaves)
   EXPECT_TRUE(std::filesystem::exists(lost));
 }
 
+// A file another program wrote since our last save is never overwritten by the automatic save;
+// the status bar says so once. A save of our own (here the user's, after being asked) ends it.
+TEST_F(EditorAutoSaveTest, AFileChangedByAnotherProgramIsNotSavedOver) {
+  Bind(Path);
+  using namespace std::chrono_literals;
+  std::filesystem::last_write_time(Path, std::filesystem::last_write_time(Path) + 5s);
+  const std::string theirs = FileBytes(Path);
+  Type("text");
+  for (int i = 0; i < 3; ++i) {
+    Ticks.Advance(10 * 60000);
+    Pane->IdleUpdate();
+    if (i == 0) EXPECT_TRUE(Pane->StatusPanelText(3).contains("změněn jiným programem"));
+    Ticks.Advance(6000);
+    Pane->IdleUpdate();
+    EXPECT_FALSE(Pane->StatusPanelText(3).contains("změněn jiným programem")) << i;
+  }
+  EXPECT_EQ(FileBytes(Path), theirs);
+  EXPECT_TRUE(Document->Modified());
+  EXPECT_TRUE(Prompts.Asked.empty());
+  Bind(Path);
+  Type("more");
+  Ticks.Advance(10 * 60000);
+  Pane->IdleUpdate();
+  EXPECT_FALSE(Document->Modified());
+}
+
 TEST_F(EditorPaneTest, EditorFontAndLineWrappingOutliveTheWindow) {
   TTempDir dir;
   const std::string hive = dir.Path("registry.reg");

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <chrono>
 
 #include "MainFormFixture.h"
 #include "ui/AboutDlg.h"
@@ -848,4 +849,31 @@ TEST_F(MainFormTest, NameAnimationLeavesTextSelectionAndHistoryAlone) {
   EXPECT_EQ(Doc().ActivePageObject()->Text(), "hello\r\nworld");
   EXPECT_FALSE(Doc().Modified());
   EXPECT_EQ(Doc().UndoList().size(), undo);
+}
+
+// Save asks before writing over a file another program changed since we read it; No keeps the
+// changes and the other program's file.
+TEST_F(MainFormTest, SaveAsksBeforeWritingOverAFileChangedBehindOurBack) {
+  const std::string path = WriteDocument("shared.zbd", {"Mine:a"});
+  Create({QString::fromStdString(path)});
+  Doc().RenameGroup("changed");
+  using namespace std::chrono_literals;
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + 5s);
+  const std::string theirs = ReadBytes(path);
+  Prompts.Answers = {TMsgResult::No};
+  Form->FileSave();
+  ASSERT_EQ(Prompts.Asked.size(), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Text,
+            "Soubor " + path + " byl mezitím změněn jiným programem. Přesto ho přepsat?");
+  EXPECT_EQ(Prompts.Asked[0].Buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(ReadBytes(path), theirs);
+  EXPECT_TRUE(Doc().Modified());
+  Prompts.Answers = {TMsgResult::Yes};
+  Form->FileSave();
+  EXPECT_NE(ReadBytes(path), theirs);
+  EXPECT_FALSE(Doc().Modified());
+  // Saved by us, the next save asks nothing.
+  Doc().RenameGroup("again");
+  Form->FileSave();
+  EXPECT_EQ(Prompts.Asked.size(), 2u);
 }

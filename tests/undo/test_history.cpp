@@ -432,6 +432,12 @@ TEST_F(HistoryTest, SavingEmptiesTheUndoListOnlyWhenAskedAndNewAndLoadEmptyBoth)
   Doc->NewDocument();
   EXPECT_FALSE(Doc->CanUndo() || Doc->CanRedo());
   std::remove(path.c_str());
+
+  // A save that fails keeps every step, even when saving is to empty the list.
+  Doc->RenamePage("w");
+  Doc->SetFileName(::testing::TempDir() + "no such folder/history_save.zbd");
+  EXPECT_ANY_THROW(Doc->SaveDocument());
+  EXPECT_TRUE(Doc->CanUndo());
 }
 
 }  // namespace
