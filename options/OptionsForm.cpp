@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/ProgramFiles.h"
 #include "options/HotKeyEdit.h"
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
@@ -671,5 +672,5 @@ void TOptionsForm::RunZaboTrayCheckClick() {
 }
 
 void TOptionsForm::HelpBtnClick() {
-  FShell.OpenFile((QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString());
+  FShell.OpenFile(ManualPathOf(QCoreApplication::applicationDirPath().toStdString()));
 }

@@ -8,7 +8,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
 case "${1:-test}" in
   run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool
-              xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl poppler-utils trayer) ;;
+              xdg-utils shared-mime-info desktop-file-utils appstream dpkg-dev libfile-mimeinfo-perl poppler-utils trayer) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

@@ -39,6 +39,7 @@
 #include "TrayLink.h"
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
+#include "common/ProgramFiles.h"
 #include "associations/FACheckForm.h"
 #include "associations/FileAssociations.h"
 #include "core/SysErrors.h"
@@ -876,7 +877,7 @@ void TMainForm::OpenAddress(const std::string& address, bool isFile) {
 }
 
 void TMainForm::Manual() {
-  OpenAddress((QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString(), true);
+  OpenAddress(ManualPathOf(QCoreApplication::applicationDirPath().toStdString()), true);
 }
 
 void TMainForm::Options() {

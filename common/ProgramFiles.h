@@ -1,0 +1,10 @@
+// Where a program finds the files that come with it. In the build folder they lie beside the
+// programs; an installed program finds them under ../share/zabo.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The manual for a program running from `programFolder`: help/manual.htm beside it when that
+// exists, else the installed one in ../share/zabo/help; the first when neither exists.
+std::string ManualPathOf(std::string_view programFolder);

@@ -1,0 +1,43 @@
+# cmake -DPREFIX=... -P ValidateInstall.cmake; says "ZABO-SKIP" when no validator is installed.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(APPSTREAMCLI appstreamcli)
+if(NOT DESKTOP_FILE_VALIDATE AND NOT APPSTREAMCLI)
+  message("ZABO-SKIP: neither desktop-file-validate nor appstreamcli is installed")
+  return()
+endif()
+
+set(failures "")
+if(DESKTOP_FILE_VALIDATE)
+  file(GLOB entries ${PREFIX}/share/applications/*.desktop)
+  if(NOT entries)
+    message(FATAL_ERROR "no desktop entries under ${PREFIX}/share/applications")
+  endif()
+  foreach(entry ${entries})
+    execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${entry}
+      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    # It exits 0 on hints and warnings too; an error line is what fails.
+    if(NOT result EQUAL 0 OR output MATCHES "error:")
+      string(APPEND failures "${entry}:\n${output}\n")
+    endif()
+  endforeach()
+else()
+  message("desktop-file-validate is not installed: desktop entries not checked")
+endif()
+
+if(APPSTREAMCLI)
+  file(GLOB metainfo ${PREFIX}/share/metainfo/*.metainfo.xml)
+  if(NOT metainfo)
+    message(FATAL_ERROR "no metainfo file under ${PREFIX}/share/metainfo")
+  endif()
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --no-color ${metainfo}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    string(APPEND failures "${metainfo}:\n${output}\n")
+  endif()
+else()
+  message("appstreamcli is not installed: metainfo not checked")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "validation failed:\n${failures}")
+endif()
