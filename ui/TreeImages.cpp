@@ -5,6 +5,8 @@
 #include <QPolygon>
 #include <vector>
 
+#include "platform/IconShapes.h"
+
 namespace {
 struct TFolderColors {
   QColor Light;
@@ -86,15 +88,7 @@ QList<QIcon> MakeTreeImages(bool lowColor) {
 }
 
 namespace {
-// The program's icon on a 32-unit square: each shape a filled polygon (or an open line where
-// there is no fill), so the same drawing renders as pixels and as SVG.
-struct TIconShape {
-  std::vector<QPointF> Points;
-  QColor Pen;
-  double PenWidth = 1;
-  QColor Fill;  // invalid: an open line
-};
-
+// The program's icon: a folder with a sheet of lined paper in it.
 std::vector<TIconShape> AppIconShapes() {
   TFolderColors folder = FolderColors(0, false);
   QColor edge = folder.Dark.darker(150);
@@ -110,40 +104,11 @@ std::vector<TIconShape> AppIconShapes() {
 }  // namespace
 
 QImage AppIconImage(int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.scale(size / 32.0, size / 32.0);
-  for (const TIconShape& shape : AppIconShapes()) {
-    p.setPen(QPen(shape.Pen, shape.PenWidth));
-    QPolygonF polygon(QList<QPointF>(shape.Points.begin(), shape.Points.end()));
-    if (shape.Fill.isValid()) {
-      p.setBrush(shape.Fill);
-      p.drawPolygon(polygon);
-    } else {
-      p.drawPolyline(polygon);
-    }
-  }
-  return image;
+  return RenderIconShapes(AppIconShapes(), size);
 }
 
 QByteArray AppIconSvg() {
-  QByteArray svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
-      "viewBox=\"0 0 32 32\">\n";
-  for (const TIconShape& shape : AppIconShapes()) {
-    QByteArray points;
-    for (const QPointF& point : shape.Points)
-      points += QByteArray::number(point.x()) + "," + QByteArray::number(point.y()) + " ";
-    svg += QByteArray(shape.Fill.isValid() ? "  <polygon" : "  <polyline") + " points=\"" +
-           points.trimmed() + "\" fill=\"" +
-           (shape.Fill.isValid() ? shape.Fill.name().toLatin1() : QByteArray("none")) +
-           "\" stroke=\"" + shape.Pen.name().toLatin1() + "\" stroke-width=\"" +
-           QByteArray::number(shape.PenWidth) + "\"/>\n";
-  }
-  return svg + "</svg>\n";
+  return IconShapesSvg(AppIconShapes());
 }
 
 QIcon MakeAppIcon() {
