@@ -30,6 +30,7 @@
 #include "ElidedLabel.h"
 #include "FileDialogs.h"
 #include "FontSettings.h"
+#include "Hints.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
 #include "Tahoma.h"
@@ -39,9 +40,9 @@
 #include "TrayLink.h"
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
-#include "common/ProgramFiles.h"
 #include "associations/FACheckForm.h"
 #include "associations/FileAssociations.h"
+#include "common/ProgramFiles.h"
 #include "core/SysErrors.h"
 #include "options/OptionsRunner.h"
 #include "pictures/PanelPicture.h"
@@ -70,8 +71,7 @@ QString EmailAddress() {
 QAction* AddCommand(QMenu* menu, const QString& caption, const QString& hint,
                     const QKeySequence& shortcut = {}) {
   auto* action = menu->addAction(caption);
-  action->setToolTip(hint.section('|', 0, 0));
-  action->setStatusTip(hint.contains('|') ? hint.section('|', 1) : hint);
+  SetHint(action, hint);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   return action;
 }
@@ -630,7 +630,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::ShowLongHint(const QString& hint) {
-  if (FPane) FPane->SetStatusPanelText(3, hint.contains('|') ? hint.section('|', 1) : hint);
+  if (FPane) FPane->SetStatusPanelText(3, LongHint(hint));
 }
 
 template <class Step>

@@ -20,6 +20,7 @@
 
 #include "EditorAdapter.h"
 #include "FontSettings.h"
+#include "Hints.h"
 #include "core/ExtendedMemoryStream.h"
 #include "core/SysErrors.h"
 #include "core/ZBDocumentObjects.h"
@@ -43,16 +44,6 @@ const QString SelectAllHint = QStringLiteral("Vybrat vše|Vybere celý text.");
 
 bool IsLinkCharacter(char c) {
   return c != '\0' && std::strchr(LinkCharacters, c) != nullptr;
-}
-
-QString LongPart(const QString& hint) {
-  return hint.contains('|') ? hint.section('|', 1) : hint;
-}
-
-// "short|long": the short part is the tooltip, the long part goes to the status bar.
-void SetHint(QAction* action, const QString& hint) {
-  action->setToolTip(hint.section('|', 0, 0));
-  action->setStatusTip(LongPart(hint));
 }
 
 QAction* NewAction(QObject* parent, const QString& caption, const QString& hint,
@@ -800,7 +791,7 @@ void TEditorPane::IdleUpdate() {
   }
   if (UndoBtn) {
     UndoBtn->setEnabled(canUndo);
-    SetHint(UndoBtn,
+    SetHint(UndoBtn.data(),
             (canUndo ? "Zpět: " + undoName : QStringLiteral("Zpět")) + '|' + UndoBtn->statusTip());
   }
   const bool canRedo = FDocument.CanRedo();
@@ -811,8 +802,8 @@ void TEditorPane::IdleUpdate() {
   }
   if (RedoBtn) {
     RedoBtn->setEnabled(canRedo);
-    SetHint(RedoBtn, (canRedo ? "Znovu: " + redoName : QStringLiteral("Znovu")) + '|' +
-                         RedoBtn->statusTip());
+    SetHint(RedoBtn.data(), (canRedo ? "Znovu: " + redoName : QStringLiteral("Znovu")) + '|' +
+                                RedoBtn->statusTip());
   }
   // 8. Printing
   if (HasPrinter) {

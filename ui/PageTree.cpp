@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include "Hints.h"
 #include "PageTreeModel.h"
 #include "TreeImages.h"
 #include "core/AppDocument.h"
@@ -285,8 +286,7 @@ TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* paren
 QAction* TPageTree::AddCommand(QMenu* menu, const QString& caption, const QString& hint,
                                const QKeySequence& shortcut, void (TPageTree::*command)()) {
   auto* action = new QAction(caption, menu);
-  action->setToolTip(hint.section('|', 0, 0));
-  action->setStatusTip(hint.section('|', 1));
+  SetHint(action, hint);
   action->setShortcut(shortcut);
   if (!shortcut.isEmpty()) action->setShortcutContext(Qt::WindowShortcut);
   connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
@@ -307,8 +307,7 @@ QMenu* TPageTree::AddTagMenu(int which, const QString& caption, QMenu* parent) {
   for (int tag = 0; tag < TagCount; ++tag) {
     QString hint = QString::fromUtf8(hints[tag]);
     auto* action = new QAction(QString::fromUtf8(captions[tag]), menu);
-    action->setToolTip(hint.section('|', 0, 0));
-    action->setStatusTip(hint.section('|', 1));
+    SetHint(action, hint);
     action->setCheckable(true);
     action->setIcon(FHighImages[2 * tag]);
     group->addAction(action);

@@ -12,19 +12,13 @@
 #include <algorithm>
 
 #include "EditorAdapter.h"
+#include "Hints.h"
 #include "core/AppDocument.h"
 #include "core/Cp1250.h"
 #include "platform/QtText.h"
 #include "settings/SettingsStore.h"
 
 namespace {
-
-// "short|long": the short part is the tooltip, the long part goes to the status bar.
-template <class Target>
-void SetHint(Target* target, const QString& hint) {
-  target->setToolTip(hint.section('|', 0, 0));
-  target->setStatusTip(hint.section('|', 1));
-}
 
 // What is typed or pasted into a box holds only characters a document can hold; any other
 // becomes "?" at once, as in the editor, so the box shows what is searched for.

@@ -6,17 +6,8 @@
 #include <QMouseEvent>
 #include <QStyleOptionToolButton>
 
+#include "Hints.h"
 #include "ToolbarIcons.h"
-
-namespace {
-
-// "short|long": the short part is the tooltip, the long part goes to the status bar.
-void SetHint(QAction* action, const QString& hint) {
-  action->setToolTip(hint.section('|', 0, 0));
-  action->setStatusTip(hint.section('|', 1));
-}
-
-}  // namespace
 
 TClosableToolBar::TClosableToolBar(const QString& caption, const char* name, QWidget* parent)
     : QToolBar(caption, parent) {
