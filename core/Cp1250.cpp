@@ -111,6 +111,11 @@ int UnicodeToCp1250(char32_t character) {
 
 std::string Cp1250ToUtf8(std::string_view bytes) {
   std::string out;
+  AssignCp1250AsUtf8(out, bytes);
+  return out;
+}
+
+void AssignCp1250AsUtf8(std::string& out, std::string_view bytes) {
   out.resize(bytes.size() * 3);
   char* p = out.data();
   for (char ch : bytes) {
@@ -121,7 +126,6 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
     p += f.Length;
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
-  return out;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

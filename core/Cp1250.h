@@ -12,6 +12,8 @@ char16_t Cp1250ToUnicode(unsigned char byte);
 int UnicodeToCp1250(char32_t character);
 
 std::string Cp1250ToUtf8(std::string_view bytes);
+// The same into a string the caller keeps, so a loop over many texts reuses one allocation.
+void AssignCp1250AsUtf8(std::string& out, std::string_view bytes);
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

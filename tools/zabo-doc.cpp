@@ -17,6 +17,8 @@
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -39,7 +41,8 @@ constexpr const char* Usage =
 
 // Prints JSON as it goes, in the layout of the library's dump(2), so that a large document is
 // printed without first building its whole tree and text. Keys and values are serialized by
-// the library; the writer only places them.
+// the library; the writer only places them. One serializer and one scratch value serve every
+// item, so printing a text costs its conversion and escaping, not a round of allocations.
 class TJsonWriter {
  public:
   explicit TJsonWriter(std::FILE* out) : FOut(out) {}
@@ -54,17 +57,28 @@ class TJsonWriter {
   // Starts the next member of the open object; its value follows.
   void Key(std::string_view key) {
     NextItem();
-    FBuffer += nlohmann::ordered_json(key).dump();
+    FScratchText.assign(key);
+    FSerializer.dump(FScratch, false, false, 0);
     FBuffer += ": ";
     FAfterKey = true;
   }
-  void Value(const nlohmann::ordered_json& value) {
+  void Value(const Json& value) {
     NextItem();
-    FBuffer += value.dump();
+    FSerializer.dump(value, false, false, 0);
   }
-  void Member(std::string_view key, const nlohmann::ordered_json& value) {
+  // A document text, given in code page 1250, printed as a JSON string.
+  void TextValue(std::string_view cp1250) {
+    NextItem();
+    AssignCp1250AsUtf8(FScratchText, cp1250);
+    FSerializer.dump(FScratch, false, false, 0);
+  }
+  void Member(std::string_view key, const Json& value) {
     Key(key);
     Value(value);
+  }
+  void TextMember(std::string_view key, std::string_view cp1250) {
+    Key(key);
+    TextValue(cp1250);
   }
   void EndLine() {
     FBuffer += '\n';
@@ -108,14 +122,18 @@ class TJsonWriter {
 
   std::FILE* FOut;
   std::string FBuffer;
+  // Appends to FBuffer. The serializer is the library's own, the one behind dump().
+  nlohmann::detail::serializer<Json> FSerializer{nlohmann::detail::output_adapter<char>(FBuffer), ' '};
+  Json FScratch = std::string();
+  std::string& FScratchText = FScratch.get_ref<std::string&>();
   std::vector<bool> FHasItems;  // per open container: whether it has an item yet
   bool FAfterKey = false;
 };
 
 void WritePage(TJsonWriter& out, const TZBDPage& page) {
   out.BeginObject();
-  out.Member("name", Cp1250ToUtf8(page.Name()));
-  out.Member("text", Cp1250ToUtf8(page.Text()));
+  out.TextMember("name", page.Name());
+  out.TextMember("text", page.Text());
   out.Member("selStart", page.SelStart());
   out.Member("selLength", page.SelLength());
   out.EndObject();
@@ -123,10 +141,10 @@ void WritePage(TJsonWriter& out, const TZBDPage& page) {
 
 void WriteGroup(TJsonWriter& out, const TZBDGroup& group) {
   out.BeginObject();
-  out.Member("name", Cp1250ToUtf8(group.Name()));
+  out.TextMember("name", group.Name());
   out.Member("expanded", group.Expanded());
   out.Member("tag", group.Tag());
-  out.Member("text", Cp1250ToUtf8(group.Text()));
+  out.TextMember("text", group.Text());
   out.Member("selStart", group.SelStart());
   out.Member("selLength", group.SelLength());
   out.Key("pages");
