@@ -8,3 +8,7 @@
 // The manual for a program running from `programFolder`: help/manual.htm beside it when that
 // exists, else the installed one in ../share/zabo/help; the first when neither exists.
 std::string ManualPathOf(std::string_view programFolder);
+
+// True when the program running from `programFolder` was installed with its applications-menu
+// entry (../share/applications/zabo.desktop, as the package and `cmake --install` place it).
+bool HasInstalledMenuEntry(std::string_view programFolder);

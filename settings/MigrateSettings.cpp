@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/CommonConsts.h"
+#include "common/ProgramFiles.h"
 #include "core/SysErrors.h"
 #include "platform/DesktopEntry.h"
 
@@ -154,7 +155,9 @@ void MigrateSettings(TRegistry& registry, IPrompts& prompts, const TShortcutTarg
 }
 
 void OfferShortcuts(IPrompts& prompts, const TShortcutTarget& target) {
-  if (Ask(prompts, "Chcete umístit zástupce Zabou do nabídky aplikací?")) {
+  // An installed Zabo has its menu entry already; a second one would only shadow it.
+  if (!HasInstalledMenuEntry(FolderOf(target.ProgramPath)) &&
+      Ask(prompts, "Chcete umístit zástupce Zabou do nabídky aplikací?")) {
     std::string folder = ShellFolderPath("Programs");
     std::error_code ec;
     fs::create_directories(folder, ec);  // a fresh account may not have one yet

@@ -182,6 +182,17 @@ TEST_F(ShortcutTest, FailureEndsTheStepWithoutTheSecondQuestion) {
   EXPECT_EQ(TRegistry(HivePath()).ValueNames(MainForm).size(), 21u);  // the defaults went in first
 }
 
+TEST_F(ShortcutTest, AnInstalledProgramIsOnlyOfferedTheDesktopShortcut) {
+  std::filesystem::create_directories(Dir.Path("usr/bin"));
+  Target.ProgramPath = Dir.Path("usr/bin/zabo");
+  WriteText(Dir.Path("usr/share/applications/zabo.desktop"), "[Desktop Entry]\n");
+  std::filesystem::create_directories(Home() + "/Desktop");
+  Migrate({Yes});
+  EXPECT_EQ(Prompts.Texts(), std::vector<std::string>{DesktopQuestion});
+  EXPECT_TRUE(std::filesystem::exists(Home() + "/Desktop/zabo.desktop"));
+  EXPECT_FALSE(std::filesystem::exists(Home() + "/.local/share/applications/zabo.desktop"));
+}
+
 TEST_F(ShortcutTest, MissingDesktopFolderFailsQuietly) {
   Migrate({Yes, Yes});
   EXPECT_TRUE(std::filesystem::exists(Home() + "/.local/share/applications/zabo.desktop"));
