@@ -17,6 +17,7 @@
 #include "associations/DesktopForms.h"
 #include "associations/DocumentIcon.h"
 #include "associations/FACheckForm.h"
+#include "common/ProgramFiles.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -221,6 +222,19 @@ bool TFileAssociations::IsAssociated(const TAssociation& a) const {
   return !entry || Holds(DesktopEntryPath(a), QByteArray::fromStdString(*entry));
 }
 
+bool TFileAssociations::InstalledWithTheProgram(const TAssociation& a) const {
+  const std::string folder = QFileInfo(Q(ProgramPath)).absolutePath().toStdString();
+  if (!HasInstalledMenuEntry(folder) ||
+      !QFileInfo(Q(folder + "/../share/mime/" + MimeTypeName(a) + ".xml")).isFile())
+    return false;
+  std::optional<QByteArray> list = ReadFile(MimeAppsPath());
+  std::optional<std::string> current =
+      list ? DefaultApplication(list->toStdString(), MimeTypeName(a)) : std::nullopt;
+  if (!current) return true;
+  const std::string first = FirstApplication(*current);
+  return first == DesktopEntryName(a) || first == "zabo.desktop";
+}
+
 bool TFileAssociations::AllAssociated() const {
   for (const TAssociation& a : FAssociations)
     if (!IsAssociated(a)) return false;
@@ -234,7 +248,8 @@ void TFileAssociations::RunStartupTest() {
     bool& Flag;
     ~TClear() { Flag = false; }
   } clear{FStartupCheck};
-  if (!AllAssociated()) ShowCheckDialog();
+  for (const TAssociation& a : FAssociations)
+    if (!IsAssociated(a) && !InstalledWithTheProgram(a)) return ShowCheckDialog();
 }
 
 void TFileAssociations::ShowCheckDialog() {

@@ -60,8 +60,13 @@ class TFileAssociations {
   // Every piece present with exactly the content registering would write.
   bool IsAssociated(const TAssociation& a) const;
   bool AllAssociated() const;
+  // Installed by the program's package (or `cmake --install`) beside its own bin folder: the
+  // desktop's MIME database knows the type and the program's menu entry is there, and the
+  // user's own default application for the type is no other program.
+  bool InstalledWithTheProgram(const TAssociation& a) const;
   void ShowCheckDialog();
-  // When CheckOnAppStart is on and a type is missing, the dialog with its first text.
+  // When CheckOnAppStart is on and a type is neither registered for the user nor installed
+  // with the program, the dialog with its first text (which says double clicks do not work).
   void RunStartupTest();
 
   static std::vector<std::string> SplitExtensions(const std::string& text);

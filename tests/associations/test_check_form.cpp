@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 #include <memory>
 
 #include "associations/FACheckForm.h"
@@ -158,21 +159,44 @@ TEST_F(CheckFormTest, CancelChangesNothing) {
 }
 
 TEST_F(CheckFormTest, StartupTestOpensTheDialogOnlyWhenSwitchedOnAndSomethingIsMissing) {
+  // The package's layout beside the program: bin/zabo, share/applications, share/mime.
+  const std::string share = Dir.Path("share");
+  std::filesystem::create_directories(Dir.Path("bin"));
+  auto install = [&](bool installed) {
+    std::filesystem::remove_all(share);
+    if (!installed) return;
+    std::filesystem::create_directories(share + "/applications");
+    std::filesystem::create_directories(share + "/mime/application");
+    WriteBytes(share + "/applications/zabo.desktop", "[Desktop Entry]\n");
+    WriteBytes(share + "/mime/application/x-zabo-document.xml", "<mime-type/>\n");
+  };
   struct TCase {
     const char* Name;
     bool CheckOnStart;
     bool Registered;
+    bool Installed;
+    const char* UsersDefault;  // in the user's mimeapps.list, or none
     int Shown;
   } cases[] = {
-      {"switched off", false, false, 0},
-      {"all in place", true, true, 0},
-      {"type missing", true, false, 1},
+      {"switched off", false, false, false, nullptr, 0},
+      {"all in place", true, true, false, nullptr, 0},
+      {"type missing", true, false, false, nullptr, 1},
+      {"installed with the program", true, false, true, nullptr, 0},
+      {"installed, the user's default is Zabo", true, false, true, "zabo.desktop", 0},
+      {"installed, the user's default is another program", true, false, true, "x.desktop", 1},
   };
   for (const TCase& c : cases) {
     if (c.Registered)
       Assoc.RegisterAssociation(Type());
     else
       Assoc.UnregisterAssociation(Type());
+    install(c.Installed);
+    if (c.UsersDefault) {
+      std::filesystem::create_directories(Dir.Path("config"));
+      WriteBytes(Assoc.MimeAppsPath(), std::string("[Default Applications]\n"
+                                                   "application/x-zabo-document=") +
+                                           c.UsersDefault + ";\n");
+    }
     Assoc.SetCheckOnAppStart(c.CheckOnStart);
     Seen = {};
     Ok = false;
