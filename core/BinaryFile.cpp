@@ -64,11 +64,11 @@ bool LockExclusive(int handle, bool wait) {
   return result == 0;
 }
 
+// The plain file open under `handle` is the one named `path`.
 bool IsFileAt(int handle, const std::string& path) {
-  struct stat open {
-  }, named{};
-  return ::fstat(handle, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  struct stat opened = {}, named = {};
+  return ::fstat(handle, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // A writer holds the lock on its temporary file until it has renamed or removed it, and the

@@ -312,12 +312,15 @@ TEST_F(AtomicSave, AFailingStepKeepsTheOldFileAndLeavesNothingBeside) {
 // and only it: not the file of a save still in progress, nor anything named otherwise.
 TEST_F(AtomicSave, TheNextSaveRemovesWhatACrashedSaveLeftAndNothingElse) {
   const std::set<std::string> stale = {".notes.zbd.1.tmp", ".notes.zbd.123456.tmp"};
-  const std::set<std::string> others = {
+  std::set<std::string> others = {
       ".notes.zbd.tmp",      ".notes.zbd.12a.tmp", ".notes.zbd.1.tmp.bak",
       "notes.zbd.1.tmp",     ".other.zbd.12.tmp",  ".notes.zb.12.tmp",
       ".notes.zbd.x.12.tmp", ".notes.zbd..tmp",    ".notes.zbd.12.TMP"};
   for (const std::string& name : stale) WriteBytes(Dir.Path(name), "half a save");
   for (const std::string& name : others) WriteBytes(Dir.Path(name), "someone's");
+  // Named like one, but no file a save makes.
+  ::mkfifo(Dir.Path(".notes.zbd.77.tmp").c_str(), 0600);
+  others.insert(".notes.zbd.77.tmp");
   TBinaryFile inProgress(Target, bmWrite);
   inProgress.WriteString("slow save");
   std::set<std::string> expected = others;
