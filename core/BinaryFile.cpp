@@ -1,6 +1,8 @@
 #include "BinaryFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +40,58 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A writer's temporary file: "." name "." digits ".tmp" in the target's folder.
+std::string TemporaryPrefix(const std::string& target) {
+  return DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
+}
+constexpr std::string_view TemporarySuffix = ".tmp";
+
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+  if (name.size() < base.size() + 3 + TemporarySuffix.size() || name[0] != '.' ||
+      name.substr(1, base.size()) != base || name[base.size() + 1] != '.' ||
+      !name.ends_with(TemporarySuffix))
+    return false;
+  std::string_view digits = name.substr(base.size() + 2);
+  digits.remove_suffix(TemporarySuffix.size());
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// False where the file system keeps no locks.
+bool LockExclusive(int handle, bool wait) {
+  int result;
+  do result = ::flock(handle, LOCK_EX | (wait ? 0 : LOCK_NB));
+  while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+// The plain file open under `handle` is the one named `path`.
+bool IsFileAt(int handle, const std::string& path) {
+  struct stat opened = {}, named = {};
+  return ::fstat(handle, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// A writer holds the lock on its temporary file until it has renamed or removed it, and the
+// system lets go of it when the writer's process dies: a file nobody holds was left by a crash.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = DirectoryOf(target);
+  const std::string base = BaseNameOf(target);
+  DIR* entries = ::opendir(folder.c_str());
+  if (!entries) return;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!IsTemporaryName(entry->d_name, base)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) continue;
+    if (LockExclusive(handle, false) && IsFileAt(handle, path)) ::unlink(path.c_str());
+    ::close(handle);
+  }
+  ::closedir(entries);
+}
+
 }  // namespace
+
+TWriteStepHook WriteStepHook = nullptr;
 
 EInOutError InOutErrorFromErrno(int error) {
   switch (error) {
@@ -73,12 +126,17 @@ EInOutError ReadBeyondEndError() {
   return EInOutError("Read beyond end of file", CodeReadBeyondEnd);
 }
 
-TBinaryFile::TBinaryFile(const std::string& fileName, TBinaryMode mode)
+static void Step(TWriteStep step) {
+  if (WriteStepHook)
+    if (int error = WriteStepHook(step)) throw InOutErrorFromErrno(error);
+}
+
+TBinaryFile::TBinaryFile(const std::string& fileName, TBinaryMode mode, unsigned permissions)
     : FFileName(fileName), FMode(mode), FBuffer(new char[BufferSize]) {
   if (mode == bmRead)
     OpenForRead();
   else
-    OpenForWrite();
+    OpenForWrite(permissions);
 }
 
 TBinaryFile::~TBinaryFile() {
@@ -98,7 +156,7 @@ void TBinaryFile::OpenForRead() {
   FFileSize = st.st_size;
 }
 
-void TBinaryFile::OpenForWrite() {
+void TBinaryFile::OpenForWrite(unsigned permissions) {
   if (FFileName.empty()) throw InOutErrorFromErrno(ENOENT);
   FTarget = FFileName;
   // Saving through a symbolic link replaces the file it points to, not the link.
@@ -116,28 +174,38 @@ void TBinaryFile::OpenForWrite() {
   if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
     throw InOutErrorFromErrno(errno);
 
-  const std::string prefix = DirectoryOf(FTarget) + "/." + BaseNameOf(FTarget) + ".";
+  const std::string prefix = TemporaryPrefix(FTarget);
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = prefix + std::to_string(random() % 1000000) + ".tmp";
-    FHandle = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FHandle >= 0) {
-      FTempName = candidate;
-      break;
+    std::string candidate =
+        prefix + std::to_string(random() % 1000000) + std::string(TemporarySuffix);
+    int handle = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        static_cast<mode_t>(permissions));
+    if (handle < 0) {
+      if (errno != EEXIST) throw InOutErrorFromErrno(errno);
+      continue;
     }
-    if (errno != EEXIST) throw InOutErrorFromErrno(errno);
+    // Another save that found the file before it was locked may have removed it as stale.
+    if (LockExclusive(handle, true) && !IsFileAt(handle, candidate)) {
+      ::close(handle);
+      continue;
+    }
+    FHandle = handle;
+    FTempName = candidate;
+    break;
   }
   if (FHandle < 0) throw InOutErrorFromErrno(EEXIST);
   // Keep the permissions of the file being replaced; a failure here is not worth a lost save.
   if (exists) (void)::fchmod(FHandle, st.st_mode & 07777);
 }
 
+// The temporary file goes while it is still locked, so no other save takes it for stale.
 void TBinaryFile::Discard() noexcept {
-  if (FHandle >= 0) ::close(FHandle);
-  FHandle = -1;
   if (!FTempName.empty()) ::unlink(FTempName.c_str());
   FTempName.clear();
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
 }
 
 void TBinaryFile::Commit() {
@@ -150,22 +218,26 @@ void TBinaryFile::Commit() {
   }
   try {
     FlushBuffer();
+    Step(TWriteStep::Sync);
     if (::fsync(FHandle) != 0) throw InOutErrorFromErrno(errno);
-    int handle = FHandle;
-    FHandle = -1;
-    if (::close(handle) != 0) throw InOutErrorFromErrno(errno);
+    // Renamed while still open and locked, so no other save takes it for stale meanwhile.
+    Step(TWriteStep::Rename);
     if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) throw InOutErrorFromErrno(errno);
     FTempName.clear();
   } catch (...) {
     Discard();
     throw;
   }
-  // Make the new directory entry durable too; the content is already safe either way.
+  // The content is on the disk and under its name: nothing that follows can lose it.
+  ::close(FHandle);
+  FHandle = -1;
+  if (WriteStepHook) (void)WriteStepHook(TWriteStep::Renamed);
   int dir = ::open(DirectoryOf(FTarget).c_str(), O_RDONLY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
   }
+  RemoveStaleTemporaries(FTarget);
 }
 
 // ---- Reading ----
@@ -266,6 +338,7 @@ std::string_view TBinaryFile::ReadView(std::int32_t count) {
 
 void TBinaryFile::WriteToFile(const char* from, std::size_t count) {
   while (count > 0) {
+    Step(TWriteStep::Write);
     ssize_t put = ::write(FHandle, from, count);
     if (put < 0) {
       if (errno == EINTR) continue;

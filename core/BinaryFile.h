@@ -4,7 +4,9 @@
 // Reading and writing go through a buffer. A writer never touches the target until the whole
 // content is on disk: it writes a temporary file beside the target and renames it over the
 // target in Commit(). A writer destroyed without Commit() (a failed save) removes its temporary
-// file and leaves the old file as it was.
+// file and leaves the old file as it was. A temporary file is locked while its writer lives, so
+// one left behind by a crashed program is told apart from a save in progress: the next
+// successful save of the same file removes it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,18 @@
 
 enum TBinaryMode : std::uint8_t { bmRead = 0, bmWrite = 1 };
 
+// The steps of a writer at which a test may step in, to fail the step or to end the process
+// there and look at what a crash leaves behind.
+enum class TWriteStep : std::uint8_t {
+  Write,    // before each write(2) of the temporary file
+  Sync,     // before it is flushed to the disk
+  Rename,   // before it is put under the target's name
+  Renamed,  // after that; a failure here is ignored, the file is saved
+};
+// Null in the program. Returns 0 to go on, or an errno that fails the step.
+using TWriteStepHook = int (*)(TWriteStep step);
+extern TWriteStepHook WriteStepHook;
+
 // The class library's input/output error for a system error code (errno).
 EInOutError InOutErrorFromErrno(int error);
 // "Read beyond end of file".
@@ -23,7 +37,9 @@ EInOutError ReadBeyondEndError();
 
 class TBinaryFile {
  public:
-  TBinaryFile(const std::string& fileName, TBinaryMode mode);
+  // A writer creates a file that did not exist with `permissions` (less the umask); a file it
+  // replaces keeps its own.
+  TBinaryFile(const std::string& fileName, TBinaryMode mode, unsigned permissions = 0666);
   ~TBinaryFile();
   TBinaryFile(const TBinaryFile&) = delete;
   TBinaryFile& operator=(const TBinaryFile&) = delete;
@@ -56,7 +72,7 @@ class TBinaryFile {
   void WriteToFile(const char* from, std::size_t count);
   void StartWriteback();
   void OpenForRead();
-  void OpenForWrite();
+  void OpenForWrite(unsigned permissions);
   void Discard() noexcept;
 
   std::string FFileName;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/BinaryFile.h"
 #include "core/Services.h"
 
 namespace {
@@ -436,29 +437,16 @@ class TFileLock {
   int Fd;
 };
 
-// Writes a file under a new name and moves it over the old one, so readers see either the
-// old or the new content, never a mix.
+// Through the document files' writer: a temporary file beside the hive, flushed and renamed
+// over it, so readers see the old or the new content, never a mix, and a crash leaves at most a
+// temporary file that the next write takes away. The hive is the user's own.
 void ReplaceFile(const std::string& path, std::string_view data) {
-  std::string temp = path + ".tmp." + std::to_string(::getpid());
-  ::unlink(temp.c_str());
-  mode_t mode = 0600;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) throw ERegistryError(ErrnoText("Cannot create file", temp));
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    if (ok) savedErrno = errno;
-    ::unlink(temp.c_str());
-    errno = savedErrno;
-    throw ERegistryError(ErrnoText("Cannot write file", path));
-  }
-  int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  try {
+    TBinaryFile file(path, bmWrite, 0600);
+    file.WriteString(data);
+    file.Commit();
+  } catch (const EInOutError& error) {
+    throw ERegistryError("Cannot write file " + path + ": " + error.what());
   }
 }
 

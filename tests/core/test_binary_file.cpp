@@ -12,7 +12,10 @@
 
 #include "core/AppDocument.h"
 #include "core/BinaryFile.h"
+#include "support/FullDisk.h"
 #include "support/TempFiles.h"
+#include "support/Unprivileged.h"
+#include "support/WriteSteps.h"
 
 namespace {
 
@@ -230,21 +233,6 @@ TEST_F(AtomicSave, SavingThroughALinkReplacesTheLinkedFile) {
   EXPECT_EQ(ReadBytes(Target), "via link");
 }
 
-// Root may write anything; as root, a test that needs a permission to count runs its step
-// under an unprivileged user id, restored however the step ends.
-class TUnprivileged {
- public:
-  TUnprivileged() : FWasRoot(::geteuid() == 0) {
-    if (FWasRoot && ::seteuid(65534) != 0) throw std::runtime_error("seteuid failed");
-  }
-  ~TUnprivileged() {
-    if (FWasRoot) (void)::seteuid(0);
-  }
-
- private:
-  bool FWasRoot;
-};
-
 TEST_F(AtomicSave, WriteProtectedFileIsRefusedAndKept) {
   ::chmod(Target.c_str(), 0444);
   ::chmod(Dir.Root().c_str(), 0777);
@@ -291,6 +279,105 @@ TEST_F(AtomicSave, FullDiskDuringASaveKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes(path), "old content") << c.name;
   }
   EXPECT_EQ(Dir.Names(), (std::set<std::string>{"notes.zbd", "notes.cvd", "notes.txt"}));
+}
+
+// A step that fails, wherever it comes: its message, the old file intact, nothing beside it. After
+// the rename the file is saved, and a failure there changes nothing.
+TEST_F(AtomicSave, AFailingStepKeepsTheOldFileAndLeavesNothingBeside) {
+  struct Case {
+    TWriteStep step;
+    int error;
+    const char* message;  // nullptr: saved
+  };
+  const Case cases[] = {{TWriteStep::Write, ENOSPC, "Disk full"},
+                        {TWriteStep::Sync, EIO, "I/O error 5"},
+                        {TWriteStep::Rename, EACCES, "File access denied"},
+                        {TWriteStep::Renamed, EIO, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    WriteBytes(Target, "old content");
+    auto failure = InOutFailure([&] {
+      TFailingStep failing(c.step, c.error);
+      TBinaryFile out(Target, bmWrite);
+      out.WriteString(std::string(200000, 'n'));
+      out.Commit();
+    });
+    EXPECT_EQ(failure.first, c.message ? c.message : "no error");
+    EXPECT_TRUE(ReadBytes(Target) == (c.message ? "old content" : std::string(200000, 'n')));
+    EXPECT_EQ(Dir.Names(), std::set<std::string>{"notes.zbd"});
+  }
+}
+
+// A crashed save leaves its temporary file unlocked; the next save of the same file removes it,
+// and only it: not the file of a save still in progress, nor anything named otherwise.
+TEST_F(AtomicSave, TheNextSaveRemovesWhatACrashedSaveLeftAndNothingElse) {
+  const std::set<std::string> stale = {".notes.zbd.1.tmp", ".notes.zbd.123456.tmp"};
+  std::set<std::string> others = {
+      ".notes.zbd.tmp",      ".notes.zbd.12a.tmp", ".notes.zbd.1.tmp.bak",
+      "notes.zbd.1.tmp",     ".other.zbd.12.tmp",  ".notes.zb.12.tmp",
+      ".notes.zbd.x.12.tmp", ".notes.zbd..tmp",    ".notes.zbd.12.TMP"};
+  for (const std::string& name : stale) WriteBytes(Dir.Path(name), "half a save");
+  for (const std::string& name : others) WriteBytes(Dir.Path(name), "someone's");
+  // Named like one, but no file a save makes.
+  ::mkfifo(Dir.Path(".notes.zbd.77.tmp").c_str(), 0600);
+  others.insert(".notes.zbd.77.tmp");
+  TBinaryFile inProgress(Target, bmWrite);
+  inProgress.WriteString("slow save");
+  std::set<std::string> expected = others;
+  expected.insert("notes.zbd");
+  std::set<std::string> withInProgress = Dir.Names();
+  for (const std::string& name : stale) withInProgress.erase(name);
+
+  {
+    TBinaryFile out(Target, bmWrite);
+    out.WriteString("quick save");
+    out.Commit();
+  }
+  EXPECT_EQ(ReadBytes(Target), "quick save");
+  EXPECT_EQ(Dir.Names(), withInProgress);  // the slow save's file is still there
+  inProgress.Commit();
+  EXPECT_EQ(ReadBytes(Target), "slow save");
+  EXPECT_EQ(Dir.Names(), expected);
+}
+
+// A file system that really fills up, where one can be made: every format fails with its
+// message and leaves the old file whole and nothing beside it.
+TEST(RealFullDisk, ASaveThatDoesNotFitKeepsTheOldFile) {
+  TFullDisk disk(256 * 1024);
+  if (!disk.Available()) GTEST_SKIP() << TFullDisk::Why();
+  struct Case {
+    const char* name;
+    std::string message;
+  };
+  const Case cases[] = {{"notes.zbd", "Disk full"},
+                        {"notes.cvd", "Disk full"},
+                        {"notes.txt", "Cannot create file " + disk.Path("notes.txt")}};
+  TAppDocument document;
+  document.NewDocument();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = disk.Path(c.name);
+    const std::string old(60000, 'o');
+    WriteBytes(path, old);
+    ASSERT_TRUE(ReadBytes(path) == old);
+    document.Groups().Items(0)->SetText(std::string(300000, 'x'));  // more than the disk holds
+    document.SetFileName(path);
+    std::string message = "no error";
+    try {
+      document.SaveDocument();
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(ReadBytes(path) == old);
+    // Small enough, the same save fits.
+    document.Groups().Items(0)->SetText("x");
+    EXPECT_NO_THROW(document.SaveDocument());
+  }
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.Folder()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"notes.zbd", "notes.cvd", "notes.txt"}));
 }
 
 }  // namespace

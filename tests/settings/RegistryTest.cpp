@@ -1,3 +1,4 @@
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -5,12 +6,21 @@
 
 #include "SettingsTestSupport.h"
 #include "platform/Registry.h"
+#include "support/WriteSteps.h"
 
 namespace {
 
 const std::string MainForm = "Software\\Vantorel\\Zabo\\1.90\\MainForm";
 
-class RegistryTest : public TSettingsTest {};
+class RegistryTest : public TSettingsTest {
+ protected:
+  std::set<std::string> ConfigNames() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Dir.Path("config")))
+      names.insert(e.path().filename());
+    return names;
+  }
+};
 
 TEST_F(RegistryTest, FolderComesFromTheEnvironmentInOrder) {
   EXPECT_EQ(TRegistry::DefaultFilePath(), Dir.Path("config/registry.reg"));
@@ -252,10 +262,7 @@ TEST_F(RegistryTest, FullDiskLeavesTheOldFileWhole) {
     EXPECT_THROW(reg.Flush(), ERegistryError);
   }
   EXPECT_EQ(ReadBytes(HivePath()), before);
-  std::set<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(Dir.Path("config")))
-    left.insert(e.path().filename());
-  EXPECT_EQ(left,
+  EXPECT_EQ(ConfigNames(),
             (std::set<std::string>{"registry.reg", "registry.reg.lock"}));  // no temporary file
 }
 
@@ -306,6 +313,53 @@ TEST_F(RegistryTest, DamageNoticeReachesTheUserOnce) {
   ReportRegistryDamage(reg, prompts);
   ASSERT_EQ(prompts.Asked.size(), 1u);
   EXPECT_EQ(prompts.Asked[0].Icon, TMsgIcon::Warning);
+}
+
+// A writer killed at any step of its write leaves the hive as it was or as that writer made it,
+// and neither its lock nor its temporary file stands in the way of the next writer.
+TEST_F(RegistryTest, AWriterKilledAtAnyStepLeavesTheOldHiveOrTheNewOne) {
+  {
+    TRegistry reg(HivePath());
+    reg.WriteValue(MainForm, "Old", TRegValue::DWord(1));
+    reg.Flush();
+  }
+  const std::string old = ReadBytes(HivePath());
+  const auto write = [&] {
+    TRegistry reg(HivePath());
+    for (int i = 0; i < 50; ++i)
+      reg.WriteValue(MainForm, "New" + std::to_string(i), TRegValue::String("value"));
+    reg.Flush();
+  };
+  const std::vector<TWriteStep> steps = TStepRecorder::StepsOf(write);
+  const std::string written = ReadBytes(HivePath());
+  ASSERT_NE(written, old);
+  const auto lockIsFree = [&] {
+    int fd = ::open((HivePath() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  };
+
+  std::size_t killedBeforeRename = 0;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE("killed at step " + std::to_string(k + 1));
+    WriteText(HivePath(), old);
+    ASSERT_TRUE(TStepRecorder::KilledAt(static_cast<long>(k + 1), write));
+    const bool renamed = steps[k] == TWriteStep::Renamed;
+    killedBeforeRename += !renamed;
+    EXPECT_EQ(ReadBytes(HivePath()), renamed ? written : old);
+    EXPECT_TRUE(lockIsFree());
+  }
+  // Each writer killed before its rename left its temporary file, the next one takes them away.
+  EXPECT_EQ(ConfigNames().size(), 2 + killedBeforeRename);
+
+  TRegistry next(HivePath());
+  next.WriteValue(MainForm, "Next", TRegValue::DWord(2));
+  next.Flush();
+  EXPECT_EQ(ConfigNames(), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
+  TRegistry reread(HivePath());
+  EXPECT_EQ(reread.ReadValue(MainForm, "Old"), TRegValue::DWord(1));
+  EXPECT_EQ(reread.ReadValue(MainForm, "Next"), TRegValue::DWord(2));
 }
 
 }  // namespace
