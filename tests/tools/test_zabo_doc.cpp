@@ -109,12 +109,23 @@ TEST(ZaboDoc, DumpPrintsExactlyWhatTheLibraryPrintsForTheWholeTree) {
                            Le32(256) + EveryByte() + Le32(3) + Le32(-1) + Le32(2) + pages +
                            GroupWithoutPages + Byte(1) + "Z" + Byte(0) + Byte(3) + Le32(0) +
                            Le32(0) + Le32(0) + Le32(0) + Le32(2) + Le32(0);
+  // Large enough to be printed in several pieces, which must come out in order.
+  std::string large = std::string("KVFF0106") + Le32(65536) + Le32(24);
+  for (int g = 0; g < 24; ++g) {
+    const std::string text(150000 + g, static_cast<char>('a' + g));
+    large += Byte(2) + "G" + Byte('a' + g) + Byte(g % 2) + Byte(0) + Le32(std::int32_t(text.size())) +
+             text + Le32(g) + Le32(0) + Le32(g % 3);
+    for (int p = 0; p < g % 3; ++p)
+      large += Byte(1) + "P" + Le32(std::int32_t(text.size())) + text + Le32(p) + Le32(0);
+  }
+  large += Le32(23) + Le32(1);
   struct Case {
     const char* name;
     std::string bytes;
     std::vector<std::string> extra;
   };
   const Case cases[] = {
+      {"large.zbd", large, {}},
       {"empty.zbd", std::string("KVFF0106") + Le32(65536) + Le32(0) + Le32(-1) + Le32(-1), {}},
       {"full.zbd", full, {}},
       {"cut.zbd", full.substr(0, full.size() - 30), {"--partial"}},
