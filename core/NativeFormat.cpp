@@ -1,5 +1,7 @@
 #include "NativeFormat.h"
 
+#include <cstring>
+
 #include "AppDocument.h"
 #include "BinaryFile.h"
 #include "RecordIO.h"
@@ -70,14 +72,60 @@ void ReadNativeDocument(TAppDocument& document) {
     document.SetActivePage(activePage);
 }
 
+namespace {
+
+template <class Sink>
+void WriteNativeContent(Sink& out, const TAppDocument& document) {
+  out.WriteString(NativeMagic);
+  out.WriteInteger(NativeVersion);
+  const TZBDGroups& groups = document.Groups();
+  out.WriteInteger(groups.Count());
+  for (std::int32_t g = 0; g < groups.Count(); ++g) WriteGroupRecord(out, *groups.Items(g));
+  out.WriteInteger(document.ActiveGroup());
+  out.WriteInteger(document.ActivePage());
+}
+
+class TByteCounter {
+ public:
+  void WriteByte(std::uint8_t) { ++Size; }
+  void WriteInteger(std::int32_t) { Size += 4; }
+  void WriteString(std::string_view bytes) { Size += bytes.size(); }
+  std::size_t Size = 0;
+};
+
+class TMemoryWriter {
+ public:
+  explicit TMemoryWriter(char* to) : FAt(to) {}
+  void WriteByte(std::uint8_t value) { *FAt++ = static_cast<char>(value); }
+  void WriteInteger(std::int32_t value) {
+    EncodeLittleEndian(value, FAt);
+    FAt += 4;
+  }
+  void WriteString(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(FAt, bytes.data(), bytes.size());
+    FAt += bytes.size();
+  }
+
+ private:
+  char* FAt;
+};
+
+}  // namespace
+
 void WriteNativeDocument(TAppDocument& document) {
   TBinaryFile file(document.FileName(), bmWrite);
-  file.WriteString(NativeMagic);
-  file.WriteInteger(NativeVersion);
-  const TZBDGroups& groups = document.Groups();
-  file.WriteInteger(groups.Count());
-  for (std::int32_t g = 0; g < groups.Count(); ++g) WriteGroupRecord(file, *groups.Items(g));
-  file.WriteInteger(document.ActiveGroup());
-  file.WriteInteger(document.ActivePage());
+  WriteNativeContent(file, document);
   file.Commit();
+}
+
+std::size_t NativeDocumentSize(const TAppDocument& document) {
+  TByteCounter counter;
+  WriteNativeContent(counter, document);
+  return counter.Size;
+}
+
+void WriteNativeDocumentTo(const TAppDocument& document, char* to) {
+  TMemoryWriter writer(to);
+  WriteNativeContent(writer, document);
 }
