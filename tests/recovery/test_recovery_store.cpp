@@ -17,19 +17,12 @@
 #include "recovery/RecoveryStore.h"
 #include "settings/SettingsTestSupport.h"
 #include "support/NoListeners.h"
+#include "support/RecoveryOwners.h"
 #include "support/TempFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The identity of a process that ran in this boot and is gone: our own pid with another start
-// time is what a reused pid looks like from the lock's side.
-TProcessIdentity DeadOwner() {
-  TProcessIdentity owner = CurrentProcess();
-  owner.StartTime = std::to_string(std::stoll(owner.StartTime) + 1);
-  return owner;
-}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -93,7 +86,7 @@ TEST(ProcessIdentityTest, OnlyTheVeryProcessNamedCountsAsRunning) {
     bool Running;
   } cases[] = {
       {"this process", self, true},
-      {"a reused pid: same pid, another start", DeadOwner(), false},
+      {"a reused pid: same pid, another start", GoneOwner(), false},
       {"the same process in an earlier boot", {self.Pid, self.StartTime, "another-boot"}, false},
       {"a process that ended", {reaped, "1", self.BootId}, false},
       {"a killed process its parent has not reaped", {zombie, zombieStart, self.BootId}, false},
@@ -135,9 +128,9 @@ TEST_F(RecoveryStoreTest, AWriteLeavesTheSnapshotAndItsLockAndNothingElse) {
 
 TEST_F(RecoveryStoreTest, OrphansAreTheSnapshotsOfDeadOwnersNewestFirst) {
   Leave("live", CurrentProcess(), "/a/mine.zbd", std::chrono::seconds(1));
-  Leave("older", DeadOwner(), "/a/older.zbd", std::chrono::seconds(600));
-  Leave("newer", DeadOwner(), "", std::chrono::seconds(60));
-  Leave("lockonly", DeadOwner(), "/a/x.zbd", std::chrono::seconds(5));
+  Leave("older", GoneOwner(), "/a/older.zbd", std::chrono::seconds(600));
+  Leave("newer", GoneOwner(), "", std::chrono::seconds(60));
+  Leave("lockonly", GoneOwner(), "/a/x.zbd", std::chrono::seconds(5));
   fs::remove(Store.SnapshotPath("lockonly"));
   WriteBytes((Store.Folder() / ".newer.zbd.123.tmp").string(), "half");
   WriteBytes(Store.LockPath("damaged").string(), "not a lock");
@@ -157,7 +150,7 @@ TEST_F(RecoveryStoreTest, OrphansAreTheSnapshotsOfDeadOwnersNewestFirst) {
 }
 
 TEST_F(RecoveryStoreTest, AnAdoptedOrphanBecomesTheNewOwnersOnce) {
-  Leave("dead", DeadOwner(), "/a/notes.zbd", std::chrono::seconds(60), "content");
+  Leave("dead", GoneOwner(), "/a/notes.zbd", std::chrono::seconds(60), "content");
   WriteBytes((Store.Folder() / ".dead.zbd.77.tmp").string(), "half");
   const TOrphan orphan = Store.Orphans().at(0);
 
@@ -174,7 +167,7 @@ TEST_F(RecoveryStoreTest, SnapshotsPutAsideKeepTheTenMostRecentlyWritten) {
   // Written an hour apart; put aside in an order unlike their age.
   for (int i : {3, 11, 0, 7, 1, 9, 4, 10, 2, 8, 5, 6}) {
     const std::string id = "s" + std::to_string(i);
-    Leave(id, DeadOwner(), "/a/" + id + ".zbd", std::chrono::hours(i + 1));
+    Leave(id, GoneOwner(), "/a/" + id + ".zbd", std::chrono::hours(i + 1));
     Store.MoveAside(id);
   }
   std::set<std::string> expected;

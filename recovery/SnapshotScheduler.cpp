@@ -1,0 +1,77 @@
+#include "SnapshotScheduler.h"
+
+#include "core/AppDocument.h"
+#include "core/NativeFormat.h"
+
+namespace {
+constexpr int PollMs = 1000;
+}
+
+TSnapshotScheduler::TSnapshotScheduler(TAppDocument& document, TRecoveryStore store)
+    : FDocument(document),
+      FStore(std::move(store)),
+      FId(TRecoveryStore::NewId()),
+      FSelf(CurrentProcess()),
+      FWriter(FStore, FId),
+      FQuietSince(document.Services().Ticks->TickCount()) {
+  FTimer.setInterval(PollMs);
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+  FTimer.start();
+}
+
+TSnapshotScheduler::~TSnapshotScheduler() {
+  FTimer.stop();
+  FWriter.Remove();
+}
+
+void TSnapshotScheduler::Poll() {
+  if (FWriter.TakeFailure()) FSnapshotChange.reset();
+  const std::uint32_t now = FDocument.Services().Ticks->TickCount();
+  if (FDocument.Operation() != opNone) return;
+  if (!FDocument.Modified()) {
+    if (FHasSnapshot) FWriter.Remove();
+    FHasSnapshot = false;
+    FQuietSince = now;
+    return;
+  }
+  if (FSnapshotChange == FDocument.ChangeCount()) {
+    FQuietSince = now;
+    return;
+  }
+  // A write still running holds the previous copy; this one waits rather than take more memory.
+  if (static_cast<std::int32_t>(now - FQuietSince) < IntervalMs || FWriter.Writing()) return;
+  TakeSnapshot();
+  FQuietSince = now;
+}
+
+void TSnapshotScheduler::TakeSnapshot() {
+  const std::size_t size = NativeDocumentSize(FDocument);
+  TSnapshotWriter::TBuffer buffer = FWriter.TakeBuffer(size);
+  WriteNativeDocumentTo(FDocument, buffer.Data.get());
+  FWriter.Write(std::move(buffer),
+                {FSelf, FDocument.HasFile() ? FDocument.FileName() : std::string()});
+  FSnapshotChange = FDocument.ChangeCount();
+  FHasSnapshot = true;
+}
+
+void TSnapshotScheduler::Flush() {
+  FWriter.Wait();
+}
+
+bool TSnapshotScheduler::Adopt(const TOrphan& orphan, const std::string& fileName) {
+  FWriter.Wait();
+  return FStore.Adopt(orphan, FId, {FSelf, fileName});
+}
+
+void TSnapshotScheduler::MarkCurrent() {
+  FSnapshotChange = FDocument.ChangeCount();
+  FHasSnapshot = true;
+  FQuietSince = FDocument.Services().Ticks->TickCount();
+}
+
+void TSnapshotScheduler::SetAside() {
+  FWriter.Wait();
+  FStore.MoveAside(FId);
+  FHasSnapshot = false;
+  FSnapshotChange.reset();
+}
