@@ -93,22 +93,29 @@ class TByteCounter {
   std::size_t Size = 0;
 };
 
+// Copies while the bytes fit and counts on after that, so that one pass tells a caller whose
+// block was too small how large it must be.
 class TMemoryWriter {
  public:
-  explicit TMemoryWriter(char* to) : FAt(to) {}
-  void WriteByte(std::uint8_t value) { *FAt++ = static_cast<char>(value); }
+  TMemoryWriter(char* to, std::size_t capacity) : FTo(to), FCapacity(capacity) {}
+  void WriteByte(std::uint8_t value) {
+    if (Size < FCapacity) FTo[Size] = static_cast<char>(value);
+    ++Size;
+  }
   void WriteInteger(std::int32_t value) {
-    EncodeLittleEndian(value, FAt);
-    FAt += 4;
+    if (Size <= FCapacity && FCapacity - Size >= 4) EncodeLittleEndian(value, FTo + Size);
+    Size += 4;
   }
   void WriteString(std::string_view bytes) {
-    if (bytes.empty()) return;
-    std::memcpy(FAt, bytes.data(), bytes.size());
-    FAt += bytes.size();
+    if (Size <= FCapacity && FCapacity - Size >= bytes.size() && !bytes.empty())
+      std::memcpy(FTo + Size, bytes.data(), bytes.size());
+    Size += bytes.size();
   }
+  std::size_t Size = 0;
 
  private:
-  char* FAt;
+  char* FTo;
+  std::size_t FCapacity;
 };
 
 }  // namespace
@@ -125,7 +132,8 @@ std::size_t NativeDocumentSize(const TAppDocument& document) {
   return counter.Size;
 }
 
-void WriteNativeDocumentTo(const TAppDocument& document, char* to) {
-  TMemoryWriter writer(to);
+std::size_t WriteNativeDocumentTo(const TAppDocument& document, char* to, std::size_t capacity) {
+  TMemoryWriter writer(to, capacity);
   WriteNativeContent(writer, document);
+  return writer.Size;
 }

@@ -9,7 +9,8 @@ class TAppDocument;
 void ReadNativeDocument(TAppDocument& document);
 void WriteNativeDocument(TAppDocument& document);
 
-// The same bytes in memory: NativeDocumentSize tells how many, WriteNativeDocumentTo fills a block
-// of exactly that size. Nothing is allocated per string, so a copy of a large document is quick.
+// The same bytes in memory. Nothing is allocated per string, so a copy of a large document is
+// quick. WriteNativeDocumentTo fills `to` with as much as fits in `capacity` and returns the
+// full size: a larger size than the capacity means the copy is incomplete.
 std::size_t NativeDocumentSize(const TAppDocument& document);
-void WriteNativeDocumentTo(const TAppDocument& document, char* to);
+std::size_t WriteNativeDocumentTo(const TAppDocument& document, char* to, std::size_t capacity);

@@ -31,12 +31,18 @@ void TSnapshotScheduler::Poll() {
   if (!FDocument.Modified()) {
     if (FHasSnapshot) FWriter.Remove();
     FHasSnapshot = false;
+    FPending = false;
     FQuietSince = now;
     return;
   }
   if (FSnapshotChange == FDocument.ChangeCount()) {
     FQuietSince = now;
     return;
+  }
+  if (!FPending) {
+    // The interval gives the writer's thread time to get the memory ready.
+    FWriter.Prepare(NativeDocumentSize(FDocument));
+    FPending = true;
   }
   // A write still running holds the previous copy; this one waits rather than take more memory.
   if (static_cast<std::int32_t>(now - FQuietSince) < IntervalMs || FWriter.Writing()) return;
@@ -45,13 +51,19 @@ void TSnapshotScheduler::Poll() {
 }
 
 void TSnapshotScheduler::TakeSnapshot() {
-  const std::size_t size = NativeDocumentSize(FDocument);
-  TSnapshotWriter::TBuffer buffer = FWriter.TakeBuffer(size);
-  WriteNativeDocumentTo(FDocument, buffer.Data.get());
+  // One pass into the block made ready beforehand; a second one only when it was too small.
+  TSnapshotWriter::TBuffer buffer = FWriter.TakeBuffer();
+  std::size_t size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
+  if (size > buffer.Capacity) {
+    buffer.Reserve(size);
+    size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
+  }
+  buffer.Size = size;
   FWriter.Write(std::move(buffer),
                 {FSelf, FDocument.HasFile() ? FDocument.FileName() : std::string()});
   FSnapshotChange = FDocument.ChangeCount();
   FHasSnapshot = true;
+  FPending = false;
 }
 
 void TSnapshotScheduler::Flush() {

@@ -53,6 +53,7 @@ class TSnapshotScheduler {
   TSnapshotWriter FWriter;
   QTimer FTimer;
   bool FHasSnapshot = false;
+  bool FPending = false;  // a change waits to be copied, and memory for the copy is on its way
   std::optional<std::uint64_t> FSnapshotChange;  // the document's change count it holds
   std::uint32_t FQuietSince;                     // last tick with nothing waiting to be copied
 };

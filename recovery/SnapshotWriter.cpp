@@ -1,5 +1,6 @@
 #include "SnapshotWriter.h"
 
+#include <cstring>
 #include <utility>
 
 TSnapshotWriter::TSnapshotWriter(TRecoveryStore store, std::string id)
@@ -14,25 +15,29 @@ TSnapshotWriter::~TSnapshotWriter() {
   FThread.join();
 }
 
-TSnapshotWriter::TBuffer TSnapshotWriter::TakeBuffer(std::size_t size) {
-  TBuffer buffer;
-  {
-    std::lock_guard lock(FMutex);
-    buffer = std::exchange(FSpare, {});
-  }
-  if (buffer.Capacity < size) {
-    // Some room to grow, so that typing does not cost a new block each time.
-    buffer.Capacity = size + size / 8 + 4096;
-    buffer.Data.reset(new char[buffer.Capacity]);
-  }
-  buffer.Size = size;
-  return buffer;
+void TSnapshotWriter::TBuffer::Reserve(std::size_t size) {
+  if (Capacity >= size) return;
+  Data.reset();
+  Capacity = size + size / 8 + 4096;
+  Data.reset(new char[Capacity]);
+}
+
+TSnapshotWriter::TBuffer TSnapshotWriter::TakeBuffer() {
+  std::lock_guard lock(FMutex);
+  return std::exchange(FSpare, {});
+}
+
+void TSnapshotWriter::Prepare(std::size_t size) {
+  TJob job;
+  job.Kind = TJob::Prepare;
+  job.Buffer.Size = size;
+  Push(std::move(job));
 }
 
 void TSnapshotWriter::Push(TJob job) {
   {
     std::lock_guard lock(FMutex);
-    if (!job.Remove) ++FWrites;
+    if (job.Kind == TJob::Write) ++FWrites;
     FJobs.push_back(std::move(job));
   }
   FWake.notify_one();
@@ -47,7 +52,7 @@ void TSnapshotWriter::Write(TBuffer buffer, TSnapshotInfo info) {
 
 void TSnapshotWriter::Remove() {
   TJob job;
-  job.Remove = true;
+  job.Kind = TJob::Remove;
   Push(std::move(job));
 }
 
@@ -74,21 +79,34 @@ void TSnapshotWriter::Run() {
     TJob job = std::move(FJobs.front());
     FJobs.pop_front();
     FBusy = true;
+    const std::size_t spare = FSpare.Capacity;
     lock.unlock();
     bool failed = false;
-    if (job.Remove) {
-      FStore.Remove(FId);
-    } else {
-      try {
-        FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info);
-      } catch (const std::exception&) {
-        // Nobody to tell from here; the scheduler tries again one interval later.
-        failed = true;
-      }
+    switch (job.Kind) {
+      case TJob::Remove:
+        FStore.Remove(FId);
+        break;
+      case TJob::Prepare:
+        if (spare < job.Buffer.Size) {
+          job.Buffer.Reserve(job.Buffer.Size);
+          job.Buffer.Size = 0;
+          // Touching every page puts it in place now, on this thread.
+          std::memset(job.Buffer.Data.get(), 0, job.Buffer.Capacity);
+        }
+        break;
+      case TJob::Write:
+        try {
+          FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info);
+        } catch (const std::exception&) {
+          // Nobody to tell from here; the scheduler tries again one interval later.
+          failed = true;
+        }
+        break;
     }
     lock.lock();
+    if (job.Kind == TJob::Remove) FSpare = {};
     FBusy = false;
-    if (!job.Remove) --FWrites;
+    if (job.Kind == TJob::Write) --FWrites;
     FFailed = FFailed || failed;
     if (job.Buffer.Capacity > FSpare.Capacity) FSpare = std::move(job.Buffer);
     FDone.notify_all();

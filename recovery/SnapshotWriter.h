@@ -21,6 +21,10 @@ class TSnapshotWriter {
     std::unique_ptr<char[]> Data;
     std::size_t Size = 0;
     std::size_t Capacity = 0;
+
+    // Room for `size` bytes and some to grow, so that typing does not cost a new block each
+    // time. What it held is lost.
+    void Reserve(std::size_t size);
   };
 
   TSnapshotWriter(TRecoveryStore store, std::string id);
@@ -29,9 +33,13 @@ class TSnapshotWriter {
   TSnapshotWriter(const TSnapshotWriter&) = delete;
   TSnapshotWriter& operator=(const TSnapshotWriter&) = delete;
 
-  // At least `size` bytes: the block the last write gave back when it is large enough.
-  TBuffer TakeBuffer(std::size_t size);
+  // The block the last write gave back, or the one Prepare made; empty when there is none.
+  TBuffer TakeBuffer();
+  // Makes sure a block of `size` bytes waits, its pages in place, so that the copy on the UI
+  // thread does not pay for new memory. Done on the thread.
+  void Prepare(std::size_t size);
   void Write(TBuffer buffer, TSnapshotInfo info);
+  // The snapshot goes, and the memory kept for the next one with it.
   void Remove();
   // A copy is waiting or being written: it holds its memory until then.
   bool Writing() const;
@@ -42,7 +50,7 @@ class TSnapshotWriter {
 
  private:
   struct TJob {
-    bool Remove = false;
+    enum { Write, Prepare, Remove } Kind = Write;
     TBuffer Buffer;
     TSnapshotInfo Info;
   };

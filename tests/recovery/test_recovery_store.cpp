@@ -178,7 +178,8 @@ TEST_F(RecoveryStoreTest, SnapshotsPutAsideKeepTheTenMostRecentlyWritten) {
 }
 
 // The copy in memory is the file Save writes, byte for byte, also for a name the file cuts short
-// and texts with every byte value.
+// and texts with every byte value. A block too small gets what fits, nothing past its end, and
+// the size it would need.
 TEST(SnapshotBytesTest, TheCopyInMemoryIsTheSavedFile) {
   TTempDir dir;
   TNoListeners quiet;
@@ -203,7 +204,16 @@ TEST(SnapshotBytesTest, TheCopyInMemoryIsTheSavedFile) {
   document.SetFileName(dir.Path("saved.zbd"));
   document.SaveDocument();
 
-  std::string copy(NativeDocumentSize(document), '\0');
-  WriteNativeDocumentTo(document, copy.data());
-  EXPECT_EQ(copy, ReadBytes(dir.Path("saved.zbd")));
+  const std::string saved = ReadBytes(dir.Path("saved.zbd"));
+  ASSERT_EQ(NativeDocumentSize(document), saved.size());
+  for (std::size_t capacity : {std::size_t{0}, std::size_t{1}, std::size_t{9}, std::size_t{300},
+                               saved.size() - 1, saved.size(), saved.size() + 5}) {
+    const std::size_t guard = 16;
+    std::string block(capacity + guard, '#');
+    EXPECT_EQ(WriteNativeDocumentTo(document, block.data(), capacity), saved.size()) << capacity;
+    const std::size_t filled = std::min(capacity, saved.size());
+    // A short copy is thrown away, but nothing may land past the block's end.
+    EXPECT_EQ(block.substr(capacity), std::string(guard, '#')) << capacity;
+    if (capacity >= saved.size()) EXPECT_EQ(block.substr(0, filled), saved) << capacity;
+  }
 }

@@ -44,7 +44,7 @@ class RecoveryTest : public MainFormTest {
   }
   std::string DocumentBytes() {
     std::string bytes(NativeDocumentSize(Doc()), '\0');
-    WriteNativeDocumentTo(Doc(), bytes.data());
+    WriteNativeDocumentTo(Doc(), bytes.data(), bytes.size());
     return bytes;
   }
   std::set<std::string> StoreFiles() const {
