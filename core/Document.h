@@ -1,6 +1,7 @@
 // The abstract document: a file binding, a display name and the modified flag.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "SysErrors.h"
@@ -32,7 +33,13 @@ class TDocument : public TPersistent {
   bool HasFile() const { return FHasFile; }
   void SetHasFile(bool value) { FHasFile = value; }
   bool Modified() const { return FModified; }
-  void SetModified(bool value) { FModified = value; }
+  void SetModified(bool value) {
+    FModified = value;
+    if (value) ++FChangeCount;
+  }
+  // Counts the steps that marked the content changed, so that a watcher can tell whether
+  // anything changed since it last looked even while Modified stays true.
+  std::uint64_t ChangeCount() const { return FChangeCount; }
 
   virtual void NewDocument() = 0;
   virtual void SaveDocument() = 0;
@@ -44,4 +51,5 @@ class TDocument : public TPersistent {
   std::string FDisplayName;
   bool FHasFile = false;
   bool FModified = false;
+  std::uint64_t FChangeCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "NativeFormat.h"
 
+#include <cstring>
+
 #include "AppDocument.h"
 #include "BinaryFile.h"
 #include "RecordIO.h"
@@ -70,14 +72,68 @@ void ReadNativeDocument(TAppDocument& document) {
     document.SetActivePage(activePage);
 }
 
+namespace {
+
+template <class Sink>
+void WriteNativeContent(Sink& out, const TAppDocument& document) {
+  out.WriteString(NativeMagic);
+  out.WriteInteger(NativeVersion);
+  const TZBDGroups& groups = document.Groups();
+  out.WriteInteger(groups.Count());
+  for (std::int32_t g = 0; g < groups.Count(); ++g) WriteGroupRecord(out, *groups.Items(g));
+  out.WriteInteger(document.ActiveGroup());
+  out.WriteInteger(document.ActivePage());
+}
+
+class TByteCounter {
+ public:
+  void WriteByte(std::uint8_t) { ++Size; }
+  void WriteInteger(std::int32_t) { Size += 4; }
+  void WriteString(std::string_view bytes) { Size += bytes.size(); }
+  std::size_t Size = 0;
+};
+
+// Copies while the bytes fit and counts on after that, so that one pass tells a caller whose
+// block was too small how large it must be.
+class TMemoryWriter {
+ public:
+  TMemoryWriter(char* to, std::size_t capacity) : FTo(to), FCapacity(capacity) {}
+  void WriteByte(std::uint8_t value) {
+    if (Size < FCapacity) FTo[Size] = static_cast<char>(value);
+    ++Size;
+  }
+  void WriteInteger(std::int32_t value) {
+    if (Size <= FCapacity && FCapacity - Size >= 4) EncodeLittleEndian(value, FTo + Size);
+    Size += 4;
+  }
+  void WriteString(std::string_view bytes) {
+    if (Size <= FCapacity && FCapacity - Size >= bytes.size() && !bytes.empty())
+      std::memcpy(FTo + Size, bytes.data(), bytes.size());
+    Size += bytes.size();
+  }
+  std::size_t Size = 0;
+
+ private:
+  char* FTo;
+  std::size_t FCapacity;
+};
+
+}  // namespace
+
 void WriteNativeDocument(TAppDocument& document) {
   TBinaryFile file(document.FileName(), bmWrite);
-  file.WriteString(NativeMagic);
-  file.WriteInteger(NativeVersion);
-  const TZBDGroups& groups = document.Groups();
-  file.WriteInteger(groups.Count());
-  for (std::int32_t g = 0; g < groups.Count(); ++g) WriteGroupRecord(file, *groups.Items(g));
-  file.WriteInteger(document.ActiveGroup());
-  file.WriteInteger(document.ActivePage());
+  WriteNativeContent(file, document);
   file.Commit();
+}
+
+std::size_t NativeDocumentSize(const TAppDocument& document) {
+  TByteCounter counter;
+  WriteNativeContent(counter, document);
+  return counter.Size;
+}
+
+std::size_t WriteNativeDocumentTo(const TAppDocument& document, char* to, std::size_t capacity) {
+  TMemoryWriter writer(to, capacity);
+  WriteNativeContent(writer, document);
+  return writer.Size;
 }

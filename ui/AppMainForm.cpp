@@ -49,6 +49,8 @@
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
 #include "printing/PrintCommands.h"
+#include "recovery/RecoveryOffer.h"
+#include "recovery/SnapshotScheduler.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -294,6 +296,7 @@ void TMainForm::FormCreate() {
   services.Settings = FSettings.get();
   services.Ticks = FContext.Ticks;
   FDocument = std::make_unique<TAppDocument>(services);
+  FRecovery = std::make_unique<TSnapshotScheduler>(*FDocument);
   // Printing: always possible, into a PDF file when the system has no printer.
   FPrinting =
       std::make_unique<TPrintCommands>(*FDocument, *FContext.Registry, *FContext.FileDialogs, this);
@@ -551,6 +554,8 @@ TMainForm::~TMainForm() {
   // but has already let go of all its items at once.
   if (!FToolbarsSaved) SaveToolbars(*FContext.Registry, *this, Toolbars());
   FTree->ClearItems();
+  // A clean exit: the snapshot goes, before the document it copies.
+  FRecovery.reset();
   FDocument.reset();
   FSettings->SetBool("AlwaysOnTop", AlwaysOnTop());
   try {
@@ -601,6 +606,8 @@ void TMainForm::showEvent(QShowEvent* event) {
   // Sizes given before the first layout would be scaled; the tree keeps its width from here on.
   Splitter->setSizes({FTreeWidth, std::max(1, Splitter->width() - FTreeWidth)});
   Splitter->setHandleWidth(FTree->PageTree->isVisible() ? 2 : 0);
+  // Asked over the shown window, like any question the user answers at start.
+  QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -721,6 +728,28 @@ void TMainForm::OpenDroppedFile(const std::string& path) {
     OpenFileSteps(path, false);
     SetDialogFolders(path);
   });
+}
+
+void TMainForm::OfferRecovery() {
+  ::OfferRecovery(FRecovery->Store(), *FContext.Prompts,
+                  [this](const TOrphan& orphan) { return RestoreSnapshot(orphan); });
+}
+
+bool TMainForm::RestoreSnapshot(const TOrphan& orphan) {
+  if (!AskSaveChanges(FDocument->FileName())) return false;
+  const std::string& original = orphan.Info.FileName;
+  if (!FRecovery->Adopt(orphan, original)) return false;
+  const bool read = Guarded([&] { OpenFileSteps(FRecovery->SnapshotPath(), false); });
+  FDocument->SetFileName(original.empty() ? UntitledFileName : original);
+  UpdateCaption();
+  if (!read) {
+    FRecovery->SetAside();
+    return false;
+  }
+  FDocument->SetHasFile(!original.empty());
+  FDocument->SetModified(true);
+  FRecovery->MarkCurrent();
+  return true;
 }
 
 void TMainForm::InsertDroppedLink(const std::string& link) {

@@ -31,6 +31,8 @@ class TModifiedPanel;
 class TPageTextEdit;
 class TPageTree;
 class TRegistry;
+class TSnapshotScheduler;
+struct TOrphan;
 class QToolBar;
 class TSearchReplaceBar;
 class TStandardBar;
@@ -75,6 +77,8 @@ class TMainForm : public QMainWindow,
   TTreeBar* TreeBar() const { return FTreeBar; }
   TViewSwitches& Views() const { return *FViews; }
   TUndoListForm* UndoListWindow() const { return FUndoListWindow; }
+  // The copy of unsaved changes kept on disk in case the program does not end cleanly.
+  TSnapshotScheduler& Recovery() const { return *FRecovery; }
   // The three toolbars in the order their places are kept.
   std::vector<QToolBar*> Toolbars() const;
   TEditorAdapter& Editor() const { return *FEditor; }
@@ -128,6 +132,8 @@ class TMainForm : public QMainWindow,
   // at the caret as one step.
   void OpenDroppedFile(const std::string& path);
   void InsertDroppedLink(const std::string& link);
+  // Offers back what a Zabo that did not end cleanly left unsaved; asked once the window shows.
+  void OfferRecovery();
 
   // ---- Settings commands ----
   // The options dialog; its values reach the window and the settings on OK.
@@ -203,6 +209,8 @@ class TMainForm : public QMainWindow,
   bool SaveSteps();
   bool SaveAsSteps();
   void SetDialogFolders(const std::string& path);
+  // The orphan's changes as the document: bound to its file, modified. False when not restored.
+  bool RestoreSnapshot(const TOrphan& orphan);
   // Hands an address to the desktop; its refusal is shown, not swallowed.
   void OpenAddress(const std::string& address, bool isFile);
   // Hints of a menu that pops up by itself (and of its submenus) go to the status bar too.
@@ -236,6 +244,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TFileAssociations> FFileAssociations;
   std::unique_ptr<TEditorAdapter> FEditor;
   std::unique_ptr<TAppDocument> FDocument;
+  std::unique_ptr<TSnapshotScheduler> FRecovery;
   std::unique_ptr<TPrintCommands> FPrinting;
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;

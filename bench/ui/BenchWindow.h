@@ -26,6 +26,7 @@ struct TBenchWindow {
     qputenv("ZABO_CONFIG_HOME", QByteArray::fromStdString(Config.Root().string()));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Config.Path("data")));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config.Path("config")));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Config.Path("state")));
     TMainFormContext context;
     context.Registry = &Registry;
     context.Prompts = &Prompts;

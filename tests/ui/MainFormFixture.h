@@ -114,6 +114,8 @@ class MainFormTest : public ::testing::Test {
     // File types registered by one test are not there for the next.
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Dir.Path("xdg-data")));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Dir.Path("xdg-config")));
+    // Snapshots, and the orphans offered at start, are the test's own.
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Dir.Path("xdg-state")));
     Registry = std::make_unique<TRegistry>(Dir.Path("registry.reg"));
   }
   ~MainFormTest() override { Form.reset(); }

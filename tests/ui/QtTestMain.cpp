@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   // File types are registered in the user's data and config folders: these are ours too.
   qputenv("XDG_DATA_HOME", (config.path() + "/data").toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", (config.path() + "/config").toLocal8Bit());
+  // And recovery snapshots in the state folder.
+  qputenv("XDG_STATE_HOME", (config.path() + "/state").toLocal8Bit());
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

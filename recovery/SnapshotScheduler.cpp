@@ -1,0 +1,89 @@
+#include "SnapshotScheduler.h"
+
+#include "core/AppDocument.h"
+#include "core/NativeFormat.h"
+
+namespace {
+constexpr int PollMs = 1000;
+}
+
+TSnapshotScheduler::TSnapshotScheduler(TAppDocument& document, TRecoveryStore store)
+    : FDocument(document),
+      FStore(std::move(store)),
+      FId(TRecoveryStore::NewId()),
+      FSelf(CurrentProcess()),
+      FWriter(FStore, FId),
+      FQuietSince(document.Services().Ticks->TickCount()) {
+  FTimer.setInterval(PollMs);
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+  FTimer.start();
+}
+
+TSnapshotScheduler::~TSnapshotScheduler() {
+  FTimer.stop();
+  FWriter.Remove();
+}
+
+void TSnapshotScheduler::Poll() {
+  if (FWriter.TakeFailure()) FSnapshotChange.reset();
+  const std::uint32_t now = FDocument.Services().Ticks->TickCount();
+  if (FDocument.Operation() != opNone) return;
+  if (!FDocument.Modified()) {
+    if (FHasSnapshot) FWriter.Remove();
+    FHasSnapshot = false;
+    FPending = false;
+    FQuietSince = now;
+    return;
+  }
+  if (FSnapshotChange == FDocument.ChangeCount()) {
+    FQuietSince = now;
+    return;
+  }
+  if (!FPending) {
+    // The interval gives the writer's thread time to get the memory ready.
+    FWriter.Prepare(NativeDocumentSize(FDocument));
+    FPending = true;
+  }
+  // A write still running holds the previous copy; this one waits rather than take more memory.
+  if (static_cast<std::int32_t>(now - FQuietSince) < IntervalMs || FWriter.Writing()) return;
+  TakeSnapshot();
+  FQuietSince = now;
+}
+
+void TSnapshotScheduler::TakeSnapshot() {
+  // One pass into the block made ready beforehand; a second one only when it was too small.
+  TSnapshotWriter::TBuffer buffer = FWriter.TakeBuffer();
+  std::size_t size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
+  if (size > buffer.Capacity) {
+    buffer.Reserve(size);
+    size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
+  }
+  buffer.Size = size;
+  FWriter.Write(std::move(buffer),
+                {FSelf, FDocument.HasFile() ? FDocument.FileName() : std::string()});
+  FSnapshotChange = FDocument.ChangeCount();
+  FHasSnapshot = true;
+  FPending = false;
+}
+
+void TSnapshotScheduler::Flush() {
+  FWriter.Wait();
+}
+
+bool TSnapshotScheduler::Adopt(const TOrphan& orphan, const std::string& fileName) {
+  FWriter.Wait();
+  return FStore.Adopt(orphan, FId, {FSelf, fileName});
+}
+
+void TSnapshotScheduler::MarkCurrent() {
+  FSnapshotChange = FDocument.ChangeCount();
+  FHasSnapshot = true;
+  FQuietSince = FDocument.Services().Ticks->TickCount();
+}
+
+void TSnapshotScheduler::SetAside() {
+  FWriter.Wait();
+  FStore.MoveAside(FId);
+  FHasSnapshot = false;
+  FSnapshotChange.reset();
+}

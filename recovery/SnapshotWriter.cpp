@@ -1,0 +1,114 @@
+#include "SnapshotWriter.h"
+
+#include <cstring>
+#include <utility>
+
+TSnapshotWriter::TSnapshotWriter(TRecoveryStore store, std::string id)
+    : FStore(std::move(store)), FId(std::move(id)), FThread([this] { Run(); }) {}
+
+TSnapshotWriter::~TSnapshotWriter() {
+  {
+    std::lock_guard lock(FMutex);
+    FStopping = true;
+  }
+  FWake.notify_one();
+  FThread.join();
+}
+
+void TSnapshotWriter::TBuffer::Reserve(std::size_t size) {
+  if (Capacity >= size) return;
+  Data.reset();
+  Capacity = size + size / 8 + 4096;
+  Data.reset(new char[Capacity]);
+}
+
+TSnapshotWriter::TBuffer TSnapshotWriter::TakeBuffer() {
+  std::lock_guard lock(FMutex);
+  return std::exchange(FSpare, {});
+}
+
+void TSnapshotWriter::Prepare(std::size_t size) {
+  TJob job;
+  job.Kind = TJob::Prepare;
+  job.Buffer.Size = size;
+  Push(std::move(job));
+}
+
+void TSnapshotWriter::Push(TJob job) {
+  {
+    std::lock_guard lock(FMutex);
+    if (job.Kind == TJob::Write) ++FWrites;
+    FJobs.push_back(std::move(job));
+  }
+  FWake.notify_one();
+}
+
+void TSnapshotWriter::Write(TBuffer buffer, TSnapshotInfo info) {
+  TJob job;
+  job.Buffer = std::move(buffer);
+  job.Info = std::move(info);
+  Push(std::move(job));
+}
+
+void TSnapshotWriter::Remove() {
+  TJob job;
+  job.Kind = TJob::Remove;
+  Push(std::move(job));
+}
+
+bool TSnapshotWriter::Writing() const {
+  std::lock_guard lock(FMutex);
+  return FWrites > 0;
+}
+
+void TSnapshotWriter::Wait() {
+  std::unique_lock lock(FMutex);
+  FDone.wait(lock, [this] { return FJobs.empty() && !FBusy; });
+}
+
+bool TSnapshotWriter::TakeFailure() {
+  std::lock_guard lock(FMutex);
+  return std::exchange(FFailed, false);
+}
+
+void TSnapshotWriter::Run() {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FWake.wait(lock, [this] { return FStopping || !FJobs.empty(); });
+    if (FJobs.empty()) return;  // stopping, and everything is done
+    TJob job = std::move(FJobs.front());
+    FJobs.pop_front();
+    FBusy = true;
+    const std::size_t spare = FSpare.Capacity;
+    lock.unlock();
+    bool failed = false;
+    switch (job.Kind) {
+      case TJob::Remove:
+        FStore.Remove(FId);
+        break;
+      case TJob::Prepare:
+        if (spare < job.Buffer.Size) {
+          job.Buffer.Reserve(job.Buffer.Size);
+          job.Buffer.Size = 0;
+          // Touching every page puts it in place now, on this thread.
+          std::memset(job.Buffer.Data.get(), 0, job.Buffer.Capacity);
+        }
+        break;
+      case TJob::Write:
+        try {
+          FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info);
+        } catch (const std::exception&) {
+          // Nobody to tell from here; the scheduler tries again one interval later.
+          failed = true;
+        }
+        break;
+    }
+    lock.lock();
+    if (job.Kind == TJob::Remove) FSpare = {};
+    FBusy = false;
+    if (job.Kind == TJob::Write) --FWrites;
+    FFailed = FFailed || failed;
+    if (job.Buffer.Capacity > FSpare.Capacity) FSpare = std::move(job.Buffer);
+    FDone.notify_all();
+  }
+}

@@ -1,0 +1,71 @@
+// Writes this process's snapshot on a thread of its own, so that typing never waits for the
+// disk. Jobs run in the order they were given; the thread never sees the document, only a copy
+// of its bytes.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "RecoveryStore.h"
+
+class TSnapshotWriter {
+ public:
+  // A block of memory for one copy of the document; it travels to the thread and back, so the
+  // next copy usually finds its pages already in place.
+  struct TBuffer {
+    std::unique_ptr<char[]> Data;
+    std::size_t Size = 0;
+    std::size_t Capacity = 0;
+
+    // Room for `size` bytes and some to grow, so that typing does not cost a new block each
+    // time. What it held is lost.
+    void Reserve(std::size_t size);
+  };
+
+  TSnapshotWriter(TRecoveryStore store, std::string id);
+  // Finishes the jobs given, then stops.
+  ~TSnapshotWriter();
+  TSnapshotWriter(const TSnapshotWriter&) = delete;
+  TSnapshotWriter& operator=(const TSnapshotWriter&) = delete;
+
+  // The block the last write gave back, or the one Prepare made; empty when there is none.
+  TBuffer TakeBuffer();
+  // Makes sure a block of `size` bytes waits, its pages in place, so that the copy on the UI
+  // thread does not pay for new memory. Done on the thread.
+  void Prepare(std::size_t size);
+  void Write(TBuffer buffer, TSnapshotInfo info);
+  // The snapshot goes, and the memory kept for the next one with it.
+  void Remove();
+  // A copy is waiting or being written: it holds its memory until then.
+  bool Writing() const;
+  // Until every job given so far is done.
+  void Wait();
+  // A write failed since the last call.
+  bool TakeFailure();
+
+ private:
+  struct TJob {
+    enum { Write, Prepare, Remove } Kind = Write;
+    TBuffer Buffer;
+    TSnapshotInfo Info;
+  };
+  void Run();
+  void Push(TJob job);
+
+  const TRecoveryStore FStore;
+  const std::string FId;
+  mutable std::mutex FMutex;
+  std::condition_variable FWake, FDone;
+  std::deque<TJob> FJobs;
+  bool FBusy = false;
+  int FWrites = 0;  // writes given and not yet done
+  bool FStopping = false;
+  bool FFailed = false;
+  TBuffer FSpare;
+  std::thread FThread;  // last: it starts once everything above exists
+};

@@ -1,0 +1,219 @@
+// The snapshot folder: where it is, who owns what is in it, what an orphan is, and that writing,
+// taking over and putting aside leave exactly the files they should.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/AppDocument.h"
+#include "core/NativeFormat.h"
+#include "recovery/ProcessIdentity.h"
+#include "recovery/RecoveryStore.h"
+#include "settings/SettingsTestSupport.h"
+#include "support/NoListeners.h"
+#include "support/RecoveryOwners.h"
+#include "support/TempFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class RecoveryStoreTest : public ::testing::Test {
+ protected:
+  // A snapshot left by `owner`, written `age` ago.
+  void Leave(const std::string& id, const TProcessIdentity& owner, const std::string& file,
+             std::chrono::seconds age, const std::string& bytes = "KVFF0106") {
+    Store.Write(id, bytes.data(), bytes.size(), {owner, file});
+    fs::last_write_time(Store.SnapshotPath(id), fs::file_time_type::clock::now() - age);
+  }
+
+  TTempDir Dir;
+  TRecoveryStore Store{Dir.Root() / "recovery"};
+};
+
+}  // namespace
+
+TEST(RecoveryFolderTest, FollowsXdgStateHomeElseTheDefaultUnderHome) {
+  struct TCase {
+    const char* Name;
+    std::optional<std::string> StateHome;
+    std::string Expected;
+  } cases[] = {
+      {"set", "/srv/state", "/srv/state/zabo/recovery"},
+      {"unset", std::nullopt, "/home/eva/.local/state/zabo/recovery"},
+      {"empty", "", "/home/eva/.local/state/zabo/recovery"},
+      {"relative, which the standard says to ignore", "state", "/home/eva/.local/state/zabo/recovery"},
+  };
+  for (const TCase& c : cases) {
+    TEnvOverride env;
+    env.Set("HOME", "/home/eva");
+    env.Set("XDG_STATE_HOME", c.StateHome);
+    EXPECT_EQ(TRecoveryStore::DefaultFolder().string(), c.Expected) << c.Name;
+  }
+}
+
+TEST(ProcessIdentityTest, OnlyTheVeryProcessNamedCountsAsRunning) {
+  const TProcessIdentity self = CurrentProcess();
+  ASSERT_FALSE(self.StartTime.empty());
+  ASSERT_FALSE(self.BootId.empty());
+
+  // A child that has ended and been reaped, and one killed but not yet reaped.
+  pid_t reaped = ::fork();
+  if (reaped == 0) ::_exit(0);
+  ::waitpid(reaped, nullptr, 0);
+  pid_t zombie = ::fork();
+  if (zombie == 0) ::pause();
+  const std::string zombieStart = ProcessStartTime(zombie).value_or("?");
+  ::kill(zombie, SIGKILL);
+  for (int i = 0; i < 1000 && ProcessStartTime(zombie); ++i) ::usleep(1000);
+
+  struct TCase {
+    const char* Name;
+    TProcessIdentity Owner;
+    bool Running;
+  } cases[] = {
+      {"this process", self, true},
+      {"a reused pid: same pid, another start", GoneOwner(), false},
+      {"the same process in an earlier boot", {self.Pid, self.StartTime, "another-boot"}, false},
+      {"a process that ended", {reaped, "1", self.BootId}, false},
+      {"a killed process its parent has not reaped", {zombie, zombieStart, self.BootId}, false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(IsRunning(c.Owner), c.Running) << c.Name;
+  ::waitpid(zombie, nullptr, 0);
+}
+
+TEST(SnapshotInfoTest, EveryFileNameSurvivesTheLockFile) {
+  for (std::string file : {"", "/home/eva/notes.zbd", "/tmp/a=b\\c\nd.zbd", "/x/\\n"}) {
+    TSnapshotInfo info{{4242, "123456", "boot"}, file}, back;
+    ASSERT_TRUE(TRecoveryStore::DecodeInfo(TRecoveryStore::EncodeInfo(info), back)) << file;
+    EXPECT_EQ(back.FileName, file);
+    EXPECT_EQ(back.Owner, info.Owner);
+  }
+  TSnapshotInfo ignored;
+  for (const char* damaged : {"", "pid=\n", "pid=12x\n", "pid=-3\nfile=/a\n", "garbage"})
+    EXPECT_FALSE(TRecoveryStore::DecodeInfo(damaged, ignored)) << damaged;
+}
+
+TEST_F(RecoveryStoreTest, AWriteLeavesTheSnapshotAndItsLockAndNothingElse) {
+  const std::string id = TRecoveryStore::NewId();
+  Store.Write(id, "first", 5, {CurrentProcess(), "/a/notes.zbd"});
+  Store.Write(id, "second", 6, {CurrentProcess(), ""});
+  EXPECT_EQ(NamesIn(Store.Folder()), (std::set<std::string>{id + ".zbd", id + ".lock"}));
+  EXPECT_EQ(ReadBytes(Store.SnapshotPath(id)), "second");
+  TSnapshotInfo info;
+  ASSERT_TRUE(TRecoveryStore::DecodeInfo(ReadBytes(Store.LockPath(id)), info));
+  EXPECT_EQ(info.Owner, CurrentProcess());
+  EXPECT_EQ(info.FileName, "");
+  // The notes inside are the user's alone.
+  struct stat st {};
+  ASSERT_EQ(::stat(Store.Folder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  Store.Remove(id);
+  EXPECT_TRUE(NamesIn(Store.Folder()).empty());
+}
+
+TEST_F(RecoveryStoreTest, OrphansAreTheSnapshotsOfDeadOwnersNewestFirst) {
+  Leave("live", CurrentProcess(), "/a/mine.zbd", std::chrono::seconds(1));
+  Leave("older", GoneOwner(), "/a/older.zbd", std::chrono::seconds(600));
+  Leave("newer", GoneOwner(), "", std::chrono::seconds(60));
+  Leave("lockonly", GoneOwner(), "/a/x.zbd", std::chrono::seconds(5));
+  fs::remove(Store.SnapshotPath("lockonly"));
+  WriteBytes((Store.Folder() / ".newer.zbd.123.tmp").string(), "half");
+  WriteBytes(Store.LockPath("damaged").string(), "not a lock");
+
+  std::vector<TOrphan> orphans = Store.Orphans();
+  ASSERT_EQ(orphans.size(), 2u);
+  EXPECT_EQ(orphans[0].Id, "newer");
+  EXPECT_EQ(orphans[0].Info.FileName, "");
+  EXPECT_EQ(orphans[1].Id, "older");
+  EXPECT_EQ(orphans[1].Info.FileName, "/a/older.zbd");
+  // The dead owner's lone lock is cleared; the running owner's files and what is not ours to
+  // judge stay.
+  EXPECT_EQ(NamesIn(Store.Folder()),
+            (std::set<std::string>{"live.zbd", "live.lock", "older.zbd", "older.lock",
+                                   "newer.zbd", "newer.lock", ".newer.zbd.123.tmp",
+                                   "damaged.lock"}));
+}
+
+TEST_F(RecoveryStoreTest, AnAdoptedOrphanBecomesTheNewOwnersOnce) {
+  Leave("dead", GoneOwner(), "/a/notes.zbd", std::chrono::seconds(60), "content");
+  WriteBytes((Store.Folder() / ".dead.zbd.77.tmp").string(), "half");
+  const TOrphan orphan = Store.Orphans().at(0);
+
+  ASSERT_TRUE(Store.Adopt(orphan, "mine", {CurrentProcess(), "/a/notes.zbd"}));
+  EXPECT_EQ(NamesIn(Store.Folder()), (std::set<std::string>{"mine.zbd", "mine.lock"}));
+  EXPECT_EQ(ReadBytes(Store.SnapshotPath("mine")), "content");
+  EXPECT_TRUE(Store.Orphans().empty());  // ours now, and we run
+  // A second Zabo that saw the same orphan finds it gone.
+  EXPECT_FALSE(Store.Adopt(orphan, "theirs", {CurrentProcess(), ""}));
+  EXPECT_EQ(NamesIn(Store.Folder()), (std::set<std::string>{"mine.zbd", "mine.lock"}));
+}
+
+TEST_F(RecoveryStoreTest, SnapshotsPutAsideKeepTheTenMostRecentlyWritten) {
+  // Written an hour apart; put aside in an order unlike their age.
+  for (int i : {3, 11, 0, 7, 1, 9, 4, 10, 2, 8, 5, 6}) {
+    const std::string id = "s" + std::to_string(i);
+    Leave(id, GoneOwner(), "/a/" + id + ".zbd", std::chrono::hours(i + 1));
+    Store.MoveAside(id);
+  }
+  std::set<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.insert({"s" + std::to_string(i) + ".zbd", "s" + std::to_string(i) + ".lock"});
+  EXPECT_EQ(NamesIn(Store.AsideFolder()), expected);
+  EXPECT_EQ(NamesIn(Store.Folder()), (std::set<std::string>{"old"}));
+  EXPECT_TRUE(Store.Orphans().empty());
+}
+
+// The copy in memory is the file Save writes, byte for byte, also for a name the file cuts short
+// and texts with every byte value. A block too small gets what fits, nothing past its end, and
+// the size it would need.
+TEST(SnapshotBytesTest, TheCopyInMemoryIsTheSavedFile) {
+  TTempDir dir;
+  TNoListeners quiet;
+  TAppDocument document;
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  auto group = std::make_unique<TZBDGroup>();
+  group->SetName(std::string(300, 'G'));
+  group->SetText("group\r\ntext");
+  group->SetExpanded(true);
+  group->SetTag(3);
+  for (const std::string& text : {std::string(), every, std::string(70000, 'x')}) {
+    auto page = std::make_unique<TZBDPage>();
+    page->SetName("Strana");
+    page->SetText(text);
+    page->SetSelStart(static_cast<std::int32_t>(text.size()));
+    group->Pages().Add(std::move(page));
+  }
+  document.Groups().Add(std::move(group));
+  document.Groups().Add(std::make_unique<TZBDGroup>());
+  document.SetActive(0, 2);
+  document.SetFileName(dir.Path("saved.zbd"));
+  document.SaveDocument();
+
+  const std::string saved = ReadBytes(dir.Path("saved.zbd"));
+  ASSERT_EQ(NativeDocumentSize(document), saved.size());
+  for (std::size_t capacity : {std::size_t{0}, std::size_t{1}, std::size_t{9}, std::size_t{300},
+                               saved.size() - 1, saved.size(), saved.size() + 5}) {
+    const std::size_t guard = 16;
+    std::string block(capacity + guard, '#');
+    EXPECT_EQ(WriteNativeDocumentTo(document, block.data(), capacity), saved.size()) << capacity;
+    const std::size_t filled = std::min(capacity, saved.size());
+    // A short copy is thrown away, but nothing may land past the block's end.
+    EXPECT_EQ(block.substr(capacity), std::string(guard, '#')) << capacity;
+    if (capacity >= saved.size()) EXPECT_EQ(block.substr(0, filled), saved) << capacity;
+  }
+}
