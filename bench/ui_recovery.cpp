@@ -1,7 +1,7 @@
 // A recovery snapshot of the 200,000-page notebook open in the window: how long the UI thread is
-// held per snapshot (the first, into new memory, and the next ones, which reuse it), beside a
-// plain copy of the same number of bytes and a deep copy of every group and page, measured in
-// the same run. The write to disk runs on the writer's thread and is timed apart.
+// held per snapshot (into memory made ready beforehand, as the scheduler does, and into new
+// memory, what that saves), beside a plain copy of the same number of bytes and a deep copy of
+// every group and page, measured in the same run. The write to disk runs on the writer's thread and is timed apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,14 +79,14 @@ void BM_DeepCopyOfTheModel(benchmark::State& state) {
   Bytes(state);
 }
 
-// The UI thread's part of the first snapshot of a new scheduler; `prepared`: the change was seen
-// an interval earlier, when the writer's thread got the memory ready.
-void TimeFirstSnapshot(benchmark::State& state, bool prepared) {
+// The UI thread's part of a snapshot; `prepared`: the writer's thread got the memory ready a few
+// seconds earlier, as the scheduler has it do.
+void TimeSnapshot(benchmark::State& state, bool prepared) {
   for (auto _ : state) {
     state.PauseTiming();
     auto scheduler = std::make_unique<TSnapshotScheduler>(Sample().Document(), Sample().Store());
     if (prepared) {
-      scheduler->Poll();
+      scheduler->PrepareMemory();
       scheduler->Flush();
     }
     state.ResumeTiming();
@@ -99,27 +99,13 @@ void TimeFirstSnapshot(benchmark::State& state, bool prepared) {
   Bytes(state);
 }
 
-void BM_SnapshotBlocksTheUiFirstTime(benchmark::State& state) {
-  TimeFirstSnapshot(state, true);
+void BM_SnapshotBlocksTheUi(benchmark::State& state) {
+  TimeSnapshot(state, true);
 }
 
 // Without that preparation, into new memory: what the preparation saves.
 void BM_SnapshotIntoNewMemory(benchmark::State& state) {
-  TimeFirstSnapshot(state, false);
-}
-
-// The UI thread's part of each later snapshot: the memory of the last one is reused.
-void BM_SnapshotBlocksTheUiAfterwards(benchmark::State& state) {
-  TSnapshotScheduler scheduler(Sample().Document(), Sample().Store());
-  scheduler.TakeSnapshot();
-  scheduler.Flush();
-  for (auto _ : state) {
-    scheduler.TakeSnapshot();
-    state.PauseTiming();
-    scheduler.Flush();
-    state.ResumeTiming();
-  }
-  Bytes(state);
+  TimeSnapshot(state, false);
 }
 
 // The writer's thread: the copy written, synced and renamed, while the UI goes on.
@@ -134,15 +120,11 @@ void BM_SnapshotOnDisk(benchmark::State& state) {
 
 BENCHMARK(BM_PlainCopyOfTheBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_DeepCopyOfTheModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_SnapshotBlocksTheUiFirstTime)
+BENCHMARK(BM_SnapshotBlocksTheUi)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
 BENCHMARK(BM_SnapshotIntoNewMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_SnapshotBlocksTheUiAfterwards)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20);
 BENCHMARK(BM_SnapshotOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

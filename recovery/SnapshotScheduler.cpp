@@ -39,19 +39,24 @@ void TSnapshotScheduler::Poll() {
     FQuietSince = now;
     return;
   }
-  if (!FPending) {
-    // The interval gives the writer's thread time to get the memory ready.
-    FWriter.Prepare(NativeDocumentSize(FDocument));
-    FPending = true;
-  }
+  const auto waited = static_cast<std::int32_t>(now - FQuietSince);
+  // The writer's thread gets the memory ready a few seconds ahead, so the copy does not pay for
+  // new pages, yet the memory is not held through the whole interval.
+  if (!FPending && waited >= IntervalMs - PrepareAheadMs) PrepareMemory();
   // A write still running holds the previous copy; this one waits rather than take more memory.
-  if (static_cast<std::int32_t>(now - FQuietSince) < IntervalMs || FWriter.Writing()) return;
+  if (waited < IntervalMs || FWriter.Writing()) return;
   TakeSnapshot();
   FQuietSince = now;
 }
 
+void TSnapshotScheduler::PrepareMemory() {
+  FWriter.Prepare(NativeDocumentSize(FDocument));
+  FPending = true;
+}
+
 void TSnapshotScheduler::TakeSnapshot() {
-  // One pass into the block made ready beforehand; a second one only when it was too small.
+  // One pass into the block made ready beforehand; a second one only when it was too small (or
+  // not ready).
   TSnapshotWriter::TBuffer buffer = FWriter.TakeBuffer();
   std::size_t size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
   if (size > buffer.Capacity) {

@@ -17,6 +17,7 @@ class TAppDocument;
 class TSnapshotScheduler {
  public:
   static constexpr std::int32_t IntervalMs = 30000;
+  static constexpr std::int32_t PrepareAheadMs = 5000;
 
   explicit TSnapshotScheduler(TAppDocument& document, TRecoveryStore store = TRecoveryStore());
   // A clean exit: the snapshot goes.
@@ -28,6 +29,8 @@ class TSnapshotScheduler {
   // has waited a whole interval. A timer calls it every second; the interval is measured on the
   // document's tick clock.
   void Poll();
+  // Has the writer's thread make memory ready for the next copy.
+  void PrepareMemory();
   // Copies the document now, whatever the clock says.
   void TakeSnapshot();
   // Until the writer has put everything on disk.

@@ -108,7 +108,10 @@ void TSnapshotWriter::Run() {
     FBusy = false;
     if (job.Kind == TJob::Write) --FWrites;
     FFailed = FFailed || failed;
-    if (job.Buffer.Capacity > FSpare.Capacity) FSpare = std::move(job.Buffer);
+    // A written copy's memory goes back at once: a notebook with unsaved changes would otherwise
+    // hold a second copy of itself between snapshots.
+    if (job.Kind == TJob::Prepare && job.Buffer.Capacity > FSpare.Capacity)
+      FSpare = std::move(job.Buffer);
     FDone.notify_all();
   }
 }

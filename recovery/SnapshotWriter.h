@@ -15,8 +15,8 @@
 
 class TSnapshotWriter {
  public:
-  // A block of memory for one copy of the document; it travels to the thread and back, so the
-  // next copy usually finds its pages already in place.
+  // A block of memory for one copy of the document, made ready on the thread shortly before the
+  // copy and freed there once the copy is written.
   struct TBuffer {
     std::unique_ptr<char[]> Data;
     std::size_t Size = 0;
@@ -33,7 +33,7 @@ class TSnapshotWriter {
   TSnapshotWriter(const TSnapshotWriter&) = delete;
   TSnapshotWriter& operator=(const TSnapshotWriter&) = delete;
 
-  // The block the last write gave back, or the one Prepare made; empty when there is none.
+  // The block Prepare made; empty when there is none (yet).
   TBuffer TakeBuffer();
   // Makes sure a block of `size` bytes waits, its pages in place, so that the copy on the UI
   // thread does not pay for new memory. Done on the thread.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -15,6 +16,7 @@
 #include "core/NativeFormat.h"
 #include "recovery/ProcessIdentity.h"
 #include "recovery/RecoveryStore.h"
+#include "recovery/SnapshotWriter.h"
 #include "settings/SettingsTestSupport.h"
 #include "support/NoListeners.h"
 #include "support/RecoveryOwners.h"
@@ -124,6 +126,24 @@ TEST_F(RecoveryStoreTest, AWriteLeavesTheSnapshotAndItsLockAndNothingElse) {
 
   Store.Remove(id);
   EXPECT_TRUE(NamesIn(Store.Folder()).empty());
+}
+
+// A notebook with unsaved changes must not keep a second copy of itself between snapshots.
+TEST_F(RecoveryStoreTest, TheWriterHoldsMemoryOnlyFromPreparingACopyUntilItIsWritten) {
+  const std::string id = TRecoveryStore::NewId();
+  TSnapshotWriter writer(Store, id);
+  EXPECT_EQ(writer.TakeBuffer().Capacity, 0u);
+  writer.Prepare(100000);
+  writer.Wait();
+  TSnapshotWriter::TBuffer buffer = writer.TakeBuffer();
+  ASSERT_GE(buffer.Capacity, 100000u);
+  std::memcpy(buffer.Data.get(), "copy", 4);
+  buffer.Size = 4;
+  writer.Write(std::move(buffer), {CurrentProcess(), ""});
+  writer.Wait();
+  EXPECT_EQ(ReadBytes(Store.SnapshotPath(id)), "copy");
+  EXPECT_EQ(writer.TakeBuffer().Capacity, 0u);
+  writer.Remove();
 }
 
 TEST_F(RecoveryStoreTest, OrphansAreTheSnapshotsOfDeadOwnersNewestFirst) {
