@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../undo/Transaction.h"
+#include "DiskStamp.h"
 #include "Document.h"
 #include "Services.h"
 
@@ -96,6 +97,10 @@ class TAppDocument : public TDocument {
   // size differ from what they were then. False when no read or write is remembered, or when the
   // file is gone (nothing would be overwritten).
   bool FileChangedOnDisk() const;
+  // What FileChangedOnDisk compares with; a document restored from a copy takes the stamp its
+  // file had when the copy was made, so a change made since is still noticed.
+  const std::optional<TDiskStamp>& DiskStamp() const { return FDiskStamp; }
+  void SetDiskStamp(std::optional<TDiskStamp> stamp) { FDiskStamp = std::move(stamp); }
   TDocumentOperation Operation() const { return FOperation; }
 
   // ---- Whole-document operations ----
@@ -156,12 +161,6 @@ class TAppDocument : public TDocument {
   IDocumentListener* FListener;
   TZBDGroups FGroups;
   TServices FServices;
-  // The file as this document last read or wrote it.
-  struct TDiskStamp {
-    std::string Path;
-    std::int64_t Time = 0;
-    std::uintmax_t Size = 0;
-  };
   std::optional<TDiskStamp> FDiskStamp;
   void RememberDiskStamp();
   std::uint32_t FLastFileTick = 0;

@@ -99,6 +99,8 @@ std::string TRecoveryStore::EncodeInfo(const TSnapshotInfo& info) {
       << "start=" << Escape(info.Owner.StartTime) << "\n"
       << "boot=" << Escape(info.Owner.BootId) << "\n"
       << "file=" << Escape(info.FileName) << "\n";
+  if (info.Stamp && info.Stamp->Path == info.FileName)
+    out << "stamp=" << info.Stamp->Time << " " << info.Stamp->Size << "\n";
   return out.str();
 }
 
@@ -120,8 +122,15 @@ bool TRecoveryStore::DecodeInfo(const std::string& text, TSnapshotInfo& info) {
       info.Owner.BootId = value;
     } else if (key == "file") {
       info.FileName = value;
+    } else if (key == "stamp") {
+      TDiskStamp stamp;
+      std::istringstream fields(value);
+      if (fields >> stamp.Time >> stamp.Size && fields.peek() == std::char_traits<char>::eof())
+        info.Stamp = stamp;
     }
   }
+  // A stamp belongs to the file named; an unreadable one is as good as none.
+  if (info.Stamp) info.Stamp->Path = info.FileName;
   return pid;
 }
 

@@ -1,21 +1,26 @@
 // The folder of recovery snapshots ($XDG_STATE_HOME/zabo/recovery). Each running Zabo with
 // unsaved changes keeps two files there under its own id: "<id>.zbd", the document in the
 // native format, and "<id>.lock", a few key=value lines naming the owning process and the
-// document's file. A snapshot whose owner is gone is an orphan: the program ended without
-// closing. Orphans the user declines go to "old/", where the ten newest are kept.
+// document's file (with the file's time and size as the document last read or wrote it). A
+// snapshot whose owner is gone is an orphan: the program ended without closing. Orphans the
+// user declines go to "old/", where the ten newest are kept.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ProcessIdentity.h"
+#include "core/DiskStamp.h"
 
 struct TSnapshotInfo {
   TProcessIdentity Owner;
   std::string FileName;  // the document's file; empty for a document that has none
+  // The file as the document last read or wrote it, when it did.
+  std::optional<TDiskStamp> Stamp;
 };
 
 struct TOrphan {

@@ -65,7 +65,8 @@ void TSnapshotScheduler::TakeSnapshot() {
   }
   buffer.Size = size;
   FWriter.Write(std::move(buffer),
-                {FSelf, FDocument.HasFile() ? FDocument.FileName() : std::string()});
+                {FSelf, FDocument.HasFile() ? FDocument.FileName() : std::string(),
+                 FDocument.DiskStamp()});
   FSnapshotChange = FDocument.ChangeCount();
   FHasSnapshot = true;
   FPending = false;
@@ -77,7 +78,7 @@ void TSnapshotScheduler::Flush() {
 
 bool TSnapshotScheduler::Adopt(const TOrphan& orphan, const std::string& fileName) {
   FWriter.Wait();
-  return FStore.Adopt(orphan, FId, {FSelf, fileName});
+  return FStore.Adopt(orphan, FId, {FSelf, fileName, orphan.Info.Stamp});
 }
 
 void TSnapshotScheduler::MarkCurrent() {

@@ -747,6 +747,8 @@ bool TMainForm::RestoreSnapshot(const TOrphan& orphan) {
     return false;
   }
   FDocument->SetHasFile(!original.empty());
+  // The file as the crashed program knew it: a change made to it since is noticed on saving.
+  FDocument->SetDiskStamp(orphan.Info.Stamp);
   FDocument->SetModified(true);
   FRecovery->MarkCurrent();
   return true;

@@ -109,6 +109,22 @@ TEST(SnapshotInfoTest, EveryFileNameSurvivesTheLockFile) {
     EXPECT_FALSE(TRecoveryStore::DecodeInfo(damaged, ignored)) << damaged;
 }
 
+// The file's time and size as the crashed document knew them; a stamp that cannot be read
+// counts as none, and one of another file is not written at all.
+TEST(SnapshotInfoTest, TheFilesStampSurvivesTheLockFileOrIsLeftOut) {
+  const TDiskStamp stamp{"/home/eva/notes.zbd", -1234567890123456789, 987654321};
+  TSnapshotInfo info{{4242, "1", "boot"}, stamp.Path, stamp}, back;
+  ASSERT_TRUE(TRecoveryStore::DecodeInfo(TRecoveryStore::EncodeInfo(info), back));
+  EXPECT_EQ(back.Stamp, stamp);
+  info.FileName = "/home/eva/other.zbd";
+  ASSERT_TRUE(TRecoveryStore::DecodeInfo(TRecoveryStore::EncodeInfo(info), back));
+  EXPECT_EQ(back.Stamp, std::nullopt);
+  for (const char* line : {"stamp=12x 5", "stamp=12", "stamp=1 2 3", "stamp="}) {
+    ASSERT_TRUE(TRecoveryStore::DecodeInfo(std::string("pid=5\nfile=/a\n") + line + "\n", back));
+    EXPECT_EQ(back.Stamp, std::nullopt) << line;
+  }
+}
+
 TEST_F(RecoveryStoreTest, AWriteLeavesTheSnapshotAndItsLockAndNothingElse) {
   const std::string id = TRecoveryStore::NewId();
   Store.Write(id, "first", 5, {CurrentProcess(), "/a/notes.zbd"});

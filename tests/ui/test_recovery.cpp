@@ -280,6 +280,28 @@ INSTANTIATE_TEST_SUITE_P(Documents, RecoveryOfferTest,
                                            TOfferCase{"New", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The crashed Zabo had read the file; another program wrote it afterwards. Saving the restored
+// changes must not silently replace that program's work.
+TEST_F(RecoveryTest, AFileChangedSinceTheCrashIsNotOverwrittenWithoutAsking) {
+  const std::string file = WriteDocument("notes.zbd", {"Saved:s1"});
+  const TDiskStamp stamp{file, fs::last_write_time(file).time_since_epoch().count(),
+                         fs::file_size(file)};
+  const std::string bytes = ReadBytes(WriteDocument("crashed-source.zbd", {"Unsaved"}));
+  Store().Write("crashed", bytes.data(), bytes.size(), {GoneOwner(), file, stamp});
+  WriteBytes(file, "another program's notes");
+  Prompts.Answers = {TMsgResult::Yes, TMsgResult::No};
+  StartShown();
+  ASSERT_EQ(GroupNames(), "Unsaved");
+  EXPECT_EQ(Lock().value_or(TSnapshotInfo{}).Stamp, stamp);  // the copy is ours, still knowing it
+
+  Form->FileSave();
+  ASSERT_EQ(Prompts.Texts().size(), 2u);
+  EXPECT_EQ(Prompts.Texts()[1],
+            "Soubor " + file + " byl mezitím změněn jiným programem. Přesto ho přepsat?");
+  EXPECT_EQ(ReadBytes(file), "another program's notes");
+  EXPECT_TRUE(Doc().Modified());
+}
+
 TEST_F(RecoveryTest, NoPutsTheCopyAsideAndKeepsTheStartingDocument) {
   LeaveOrphan("crashed", "/somewhere/notes.zbd", {"Unsaved"}, std::chrono::seconds(60));
   Prompts.Answers = {TMsgResult::No};
