@@ -334,6 +334,10 @@ THiveText ParseHive(std::string_view text) {
         continue;
       }
       parts.erase(parts.begin());
+      if (parts.size() > MaxRegKeyDepth) {
+        bad(line);
+        continue;
+      }
       if (remove) {
         ApplyRegOp(r.Root, {TRegOp::DeleteKey, parts, {}, {}});
       } else {

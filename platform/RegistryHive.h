@@ -45,6 +45,11 @@ struct TRegOp {
   TRegValue Value;
 };
 
+// The deepest key a file may name below HKEY_CURRENT_USER, as in the Windows registry. The file
+// repeats every key's whole path, so a deeper chain would make a short hand-written file grow
+// by the square of its depth each time it is written; a deeper key is a line not understood.
+inline constexpr std::size_t MaxRegKeyDepth = 512;
+
 // A key path's parts, "\" separating them; empty parts are dropped.
 std::vector<std::string> SplitRegKey(std::string_view path);
 // The key at that path, made when missing and `create`; nullptr when missing.
