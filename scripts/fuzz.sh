@@ -36,25 +36,41 @@ fi
 cmake --build "$build" --target "fuzz_$target" -j"$(nproc)"
 
 corpus=tests/fuzz/corpus/$target
-found=$build/found/$target       # this run's new inputs, before they are minimised into the corpus
+# The fuzzer's working corpus keeps every input that adds a feature (a new branch, or a branch
+# taken a new number of times) and stays in the build folder from run to run; the corpus in git
+# takes only inputs that reach new branches, so it stays small.
+work=$build/work/$target
 artifacts=$build/artifacts/$target
 logs=$build/logs
-mkdir -p "$corpus" "$found" "$artifacts" "$logs"
-rm -f "$found"/*
+mkdir -p "$corpus" "$work" "$artifacts" "$logs"
 log=$logs/$target-$(date -u +%Y%m%dT%H%M%SZ).log
 before=$(find "$corpus" -type f | wc -l)
 
 options=(-max_len="$max_len" -rss_limit_mb=2048 -malloc_limit_mb="$malloc_mb" -timeout=10
          -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/")
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
 timer=()
 [ -x /usr/bin/time ] && timer=(/usr/bin/time -v)
 status=0
-"${timer[@]}" nice -n 10 "$build/fuzz/fuzz_$target" "${options[@]}" "$found" "$corpus" >"$log" 2>&1 || status=$?
+"${timer[@]}" nice -n 10 "$build/fuzz/fuzz_$target" "${options[@]}" "$work" "$corpus" >"$log" 2>&1 || status=$?
 
-# Only what reaches new code joins the corpus.
-"$build/fuzz/fuzz_$target" -merge=1 -max_len="$max_len" "$corpus" "$found" >>"$log" 2>&1 || true
+merge=("$build/fuzz/fuzz_$target" -merge=1 -use_counters=0 -max_len="$max_len")
+"${merge[@]}" "$corpus" "$work" >>"$log" 2>&1 || true
 after=$(find "$corpus" -type f | wc -l)
+# Past a few hundred files the corpus is minimised as a whole: the smallest set of inputs that
+# reaches every branch. The seeds and the regression cases of fixed faults stay under their names.
+if [ "$after" -gt 300 ]; then
+  minimised=$build/minimised/$target
+  rm -rf "$minimised" && mkdir -p "$minimised"
+  "${merge[@]}" "$minimised" "$corpus" >>"$log" 2>&1
+  for kept in "$corpus"/seed-* "$corpus"/regress-*; do
+    [ -e "$kept" ] && rm -f "$minimised/$(sha1sum "$kept" | cut -d' ' -f1)"
+  done
+  find "$corpus" -type f ! -name 'seed-*' ! -name 'regress-*' -delete
+  cp "$minimised"/* "$corpus"/
+  after=$(find "$corpus" -type f | wc -l)
+fi
 
 execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
 wall=$(grep -o 'Elapsed (wall clock) time.*' "$log" | sed 's/.*: //' || true)
