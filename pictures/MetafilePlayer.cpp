@@ -19,6 +19,13 @@ constexpr std::uint32_t kMaxObjects = 65536;
 constexpr std::size_t kMaxSavedStates = 1024;
 constexpr double kDefaultTextPixels = 12;
 
+// A font size the panel can draw: 1 to 4096 pixels. A damaged size or transform gives a huge,
+// infinite or NaN size, which lround cannot turn into an int.
+int FontPixelSize(double pixels) {
+  if (!(pixels >= 1)) return 1;
+  return static_cast<int>(std::lround(std::min(pixels, 4096.0)));
+}
+
 double UnitsPerMm(std::uint32_t mode) {
   switch (mode) {
     case MM_LOMETRIC: return 10;
@@ -350,10 +357,10 @@ void MetafilePlayer::Text(QPointF at, const QString& text, std::uint32_t options
 
   QFont font(S.font.face.isEmpty() ? QStringLiteral("Arial") : S.font.face);
   const double pixels = S.font.height == 0 ? kDefaultTextPixels : std::abs(S.font.height) * scaleY;
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(pixels, 4096.0)))));
+  font.setPixelSize(FontPixelSize(pixels));
   if (S.font.height > 0) {  // a cell height: the em is smaller by the font's leading
     const double cell = QFontMetricsF(font).height();
-    if (cell > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * pixels / cell))));
+    if (cell > 0) font.setPixelSize(FontPixelSize(pixels * pixels / cell));
   }
   font.setWeight(static_cast<QFont::Weight>(std::clamp(S.font.weight ? S.font.weight : 400, 1, 1000)));
   font.setItalic(S.font.italic);
@@ -364,7 +371,7 @@ void MetafilePlayer::Text(QPointF at, const QString& text, std::uint32_t options
 
   P.resetTransform();
   P.translate(device);
-  P.rotate(-S.font.escapement / 10.0);
+  P.rotate(S.font.escapement / -10.0);  // in double: the file may hold the most negative int
   double x = 0, y = 0;
   if ((S.textAlign & TA_CENTER) == TA_CENTER) x = -width / 2;
   else if (S.textAlign & TA_RIGHT) x = -width;

@@ -15,40 +15,13 @@
 #include <vector>
 
 #include "core/SysErrors.h"
+#include "platform/RegistryHive.h"
 
 class IPrompts;
-
-enum class TRegType : std::uint32_t { Sz = 1, Binary = 3, DWord = 4 };
-
-// One typed value. REG_SZ text is UTF-8; a REG_DWORD is 4 bytes, little-endian; any other type
-// (a hand-written hex(N) value) is carried along as raw bytes.
-struct TRegValue {
-  std::uint32_t Type = 0;
-  std::string Data;
-
-  static TRegValue String(std::string utf8) {
-    return {std::uint32_t(TRegType::Sz), std::move(utf8)};
-  }
-  static TRegValue DWord(std::uint32_t value);
-  static TRegValue Binary(std::string bytes) {
-    return {std::uint32_t(TRegType::Binary), std::move(bytes)};
-  }
-  bool Is(TRegType t) const { return Type == std::uint32_t(t); }
-  // The number of a well-formed REG_DWORD, nothing for anything else.
-  std::optional<std::uint32_t> AsDWord() const;
-  bool operator==(const TRegValue&) const = default;
-};
 
 class ERegistryError : public Exception {
  public:
   using Exception::Exception;
-};
-
-// A key: its values and subkeys, each kept in order of their folded names.
-struct TRegNode {
-  std::string Name;
-  std::vector<std::pair<std::string, TRegValue>> Values;
-  std::vector<TRegNode> Keys;
 };
 
 class TRegistry {
@@ -98,13 +71,7 @@ class TRegistry {
   bool Damaged() const { return !DamageText.empty(); }
   std::optional<std::string> TakeDamageNotice();
 
-  // One change of a batch, replayed over the file as it is at the time of writing.
-  struct TOp {
-    enum TKind { CreateKey, DeleteKey, SetValue, DeleteValue } Kind;
-    std::vector<std::string> Key;
-    std::string Name;
-    TRegValue Value;
-  };
+  using TOp = TRegOp;
 
  private:
   void LoadFromDisk();

@@ -234,6 +234,26 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndItsReadablePartUsed) {
   EXPECT_EQ(ReadBytes(HivePath() + ".damaged-2"), "not a registry at all\n");
 }
 
+// Every key line repeats its whole path, so a short file naming one very deep key would be
+// written back the square of its depth long: such a key is damage, the rest of the file is read.
+TEST_F(RegistryTest, KeyDeeperThanTheRegistryAllowsIsDamage) {
+  auto path = [](std::size_t depth) {
+    std::string key = "HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < depth; ++i) key += "\\k";
+    return key;
+  };
+  WriteText(HivePath(), "Windows Registry Editor Version 5.00\n\n"
+                        "[" + path(MaxRegKeyDepth) + "]\n\"Deepest\"=dword:00000001\n"
+                        "[" + path(MaxRegKeyDepth + 1) + "]\n\"Deeper\"=dword:00000002\n"
+                        "[HKEY_CURRENT_USER\\Software\\Good]\n\"After\"=dword:00000003\n");
+  TRegistry reg(HivePath());
+  EXPECT_TRUE(reg.Damaged());
+  EXPECT_NE(reg.TakeDamageNotice()->find("řádek 5"), std::string::npos);
+  EXPECT_EQ(reg.ReadValue(path(MaxRegKeyDepth).substr(18), "Deepest"), TRegValue::DWord(1));
+  EXPECT_FALSE(reg.KeyExists(path(MaxRegKeyDepth + 1).substr(18)));
+  EXPECT_EQ(reg.ReadValue("Software\\Good", "After"), TRegValue::DWord(3));
+}
+
 TEST_F(RegistryTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
   const std::string damaged = "garbage\n";
   WriteText(HivePath(), damaged);
