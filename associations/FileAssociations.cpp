@@ -232,7 +232,7 @@ bool TFileAssociations::InstalledWithTheProgram(const TAssociation& a) const {
       list ? DefaultApplication(list->toStdString(), MimeTypeName(a)) : std::nullopt;
   if (!current) return true;
   const std::string first = FirstApplication(*current);
-  return first == DesktopEntryName(a) || first == "zabo.desktop";
+  return first == DesktopEntryName(a) || first == MenuEntryFileName;
 }
 
 bool TFileAssociations::AllAssociated() const {

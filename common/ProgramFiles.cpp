@@ -26,5 +26,5 @@ std::string ManualPathOf(std::string_view programFolder) {
 }
 
 bool HasInstalledMenuEntry(std::string_view programFolder) {
-  return IsFile(WithSlash(programFolder) + "../share/applications/zabo.desktop");
+  return IsFile(WithSlash(programFolder) + "../share/applications/" + MenuEntryFileName);
 }

@@ -161,10 +161,10 @@ void OfferShortcuts(IPrompts& prompts, const TShortcutTarget& target) {
     std::string folder = ShellFolderPath("Programs");
     std::error_code ec;
     fs::create_directories(folder, ec);  // a fresh account may not have one yet
-    CreateShellLink(folder + "/zabo.desktop", target, Caption);
+    CreateShellLink(folder + "/" + MenuEntryFileName, target, Caption);
   }
   if (Ask(prompts, "Chcete umístit zástupce Zabou na pracovní plochu?"))
-    CreateShellLink(ShellFolderPath("Desktop") + "/zabo.desktop", target, Caption);
+    CreateShellLink(ShellFolderPath("Desktop") + "/" + MenuEntryFileName, target, Caption);
 }
 
 std::string ShellFolderPath(const std::string& folderName) {
