@@ -7,7 +7,7 @@
 set -u
 bin=${1:?usage: $0 BIN_FOLDER TRAY_SEND}
 send=${2:?usage: $0 BIN_FOLDER TRAY_SEND}
-for tool in Xvfb openbox trayer xdotool xprop; do
+for tool in Xvfb openbox trayer xdotool xprop pgrep; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -29,11 +29,30 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAILED: $*"
-  cat "$work/zabotray.log"
+  # What the screen showed (an error box, a question) and what the programs said.
+  local w
+  echo "visible windows:"
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  $w $(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- ${log##*/}"; cat "$log"; }
+  done
   exit 1
 }
 
 . "$(dirname "$0")/WaitFor.sh"
+# press_until KEY COMMAND...: presses KEY until the command succeeds. A window takes the keyboard
+# a moment after it shows (a menu its grab, a box the focus; a busy machine makes the moment
+# long), and a key sent before goes elsewhere.
+press_until() {
+  local key=$1 try; shift
+  for try in 1 2 3 4 5 6; do
+    xdotool key "$key"
+    wait_for 5 "$@" && return 0
+  done
+  return 1
+}
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
@@ -44,7 +63,8 @@ pids+=($!)
 wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >"$work/trayer.log" 2>&1 &
 pids+=($!)
-wait_for 10 sh -c "xprop -root | grep -q _NET_SYSTEM_TRAY" || true
+# Its panel shows once it holds the tray selection.
+wait_for 30 xdotool search --onlyvisible --class '^trayer$' || fail "no tray host (trayer)"
 
 mkdir -m 700 "$work/run" "$work/cfg"
 # An existing settings key: Zabo's first-run questions are not what this checks.
@@ -60,8 +80,9 @@ mkdir "$work/alone"
 cp "$bin/zabotray" "$work/alone/"
 "$work/alone/zabotray" >"$work/alone.log" 2>&1 &
 alone=$!
-wait_for 10 xdotool search --onlyvisible --name '^Chyba$' || fail "no error box without zabo"
-xdotool key Return
+wait_for 30 xdotool search --onlyvisible --name '^Chyba$' || fail "no error box without zabo"
+alone_ended() { ! kill -0 "$alone" 2>/dev/null; }
+press_until Return alone_ended || fail "the error box did not take Return"
 wait "$alone"
 [ $? -eq 1 ] || fail "ZaboTray without zabo did not end with 1"
 [ ! -e "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" ] || fail "ZaboTray without zabo listened"
@@ -70,6 +91,16 @@ wait "$alone"
 tray=$!
 pids+=($tray)
 
+# The visible windows titled exactly $1, by the title the desktop shows (_NET_WM_NAME, UTF-8).
+# Not `xdotool search --name`: that reads the old WM_NAME, which Qt writes in the locale's
+# encoding; without a UTF-8 locale (a fresh system) "á" arrives there as "Ã¡".
+windows_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+  done
+}
+at_least_windows_titled() { [ "$(windows_titled "$2" | wc -l)" -ge "$1" ]; }
 visible_tray_windows() { xdotool search --onlyvisible --classname zabotray 2>/dev/null | wc -l; }
 more_tray_windows_than() { [ "$(visible_tray_windows)" -gt "$1" ]; }
 # Zabo processes started with the notebook as their argument.
@@ -83,8 +114,8 @@ zabos_with_notebook() {
 at_least_zabos_with_notebook() { [ "$(zabos_with_notebook)" -ge "$1" ]; }
 tray_ended() { ! kill -0 "$tray" 2>/dev/null; }
 
-wait_for 10 test -S "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" || fail "no link socket"
-wait_for 10 more_tray_windows_than 0 || fail "the icon did not appear"
+wait_for 30 test -S "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" || fail "no link socket"
+wait_for 30 more_tray_windows_than 0 || fail "the icon did not appear"
 first_icons=$(visible_tray_windows)
 
 # A second tray finds the hot key taken: it runs on without one, silently.
@@ -92,44 +123,48 @@ mkdir -m 700 "$work/run2"
 XDG_RUNTIME_DIR="$work/run2" "$bin/zabotray" >"$work/second.log" 2>&1 &
 second=$!
 pids+=($second)
-wait_for 10 more_tray_windows_than "$first_icons" || fail "the second icon did not appear"
+wait_for 30 more_tray_windows_than "$first_icons" || fail "the second icon did not appear"
 icons=$(visible_tray_windows)
 
 open_menu() {
   xdotool mousemove 400 300
   xdotool key "${1:-ctrl+shift+x}"
-  wait_for 10 more_tray_windows_than "$icons"
+  wait_for 30 more_tray_windows_than "$icons"
 }
+menu_closed() { ! more_tray_windows_than "$icons"; }
+# Chooses an item of the open menu by its key.
+choose() { press_until "$1" menu_closed; }
 
 open_menu || fail "Ctrl+Shift+X did not open the menu"
 [ "$(visible_tray_windows)" -eq $((icons + 1)) ] || fail "more than one tray took the hot key"
 kill -0 "$second" 2>/dev/null || fail "the second tray ended"
 [ ! -s "$work/second.log" ] || fail "the second tray said: $(cat "$work/second.log")"
-xdotool key z  # Spustit &Zabo
-wait_for 15 xdotool search --onlyvisible --name ' - Zabo$' || fail "Spustit Zabo started no Zabo"
+choose z || fail "the menu did not take Z"  # Spustit &Zabo
+wait_for 60 xdotool search --onlyvisible --name ' - Zabo$' || fail "Spustit Zabo started no Zabo"
 
 # Zabo opens a notebook: the tray hears of it at once and lists it first.
 "$bin/zabo" "$notebook" >"$work/zabo.log" 2>&1 &
 pids+=($!)
-wait_for 15 xdotool search --onlyvisible --name '^Moje poznámky, nové - Zabo$' ||
-  fail "Zabo did not open the notebook"
+title="Moje poznámky, nové - Zabo"
+wait_for 60 at_least_windows_titled 1 "$title" || fail "Zabo did not open the notebook"
 [ "$(zabos_with_notebook)" -eq 1 ] || fail "the notebook is open $(zabos_with_notebook) times, not once"
 open_menu || fail "the menu did not open again"
-xdotool key 0  # &0, the newest recent file
-wait_for 15 at_least_zabos_with_notebook 2 ||
+choose 0 || fail "the menu did not take 0"  # &0, the newest recent file
+wait_for 60 at_least_zabos_with_notebook 2 ||
   fail "the first recent file is not the notebook Zabo opened"
-notebook_windows() { [ "$(xdotool search --onlyvisible --name '^Moje poznámky, nové - Zabo$' | wc -l)" -ge 2 ]; }
-wait_for 15 notebook_windows || fail "the second Zabo shows no window"
+wait_for 60 at_least_windows_titled 2 "$title" || fail "the second Zabo shows no window"
 
 # A new hot key from Zabo's options is grabbed at once, and the old one let go.
 "$send" "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" hotkey 0x8041 ||
   fail "the tray did not answer the new hot key"
 xdotool mousemove 400 300
 xdotool key ctrl+shift+x
-sleep 1
+# Only a time can show that nothing happens; a slow machine can let a fault pass here, never fail
+# a good run.
+sleep 2
 [ "$(visible_tray_windows)" -eq "$icons" ] || fail "the old hot key still opens the menu"
 open_menu alt+a || fail "the new hot key Alt+A did not open the menu"
-xdotool key k  # &Konec
-wait_for 10 tray_ended || fail "Konec did not end ZaboTray"
+choose k || fail "the menu did not take K"  # &Konec
+wait_for 30 tray_ended || fail "Konec did not end ZaboTray"
 wait "$tray" || fail "ZaboTray ended with an error: $(cat "$work/zabotray.log")"
 echo "passed"
