@@ -3,8 +3,10 @@
 # dependencies come from the programs' libraries and that it carries no maintainer scripts.
 find_program(DPKG_DEB dpkg-deb)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
-  message("ZABO-SKIP: dpkg-deb or dpkg-shlibdeps (dpkg-dev) is not installed")
+# CPack tells the programs from the other files with it.
+find_program(FILE_PROGRAM file)
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS OR NOT FILE_PROGRAM)
+  message("ZABO-SKIP: dpkg-deb, dpkg-shlibdeps (dpkg-dev) or file is not installed")
   return()
 endif()
 file(REMOVE_RECURSE ${WORK})
