@@ -48,4 +48,6 @@ foreach(part "type=\"application/x-zabo-document\"" "pattern=\"*.zbd\"" "value=\
     message(FATAL_ERROR "the MIME package lacks ${part}:\n${package}")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLicence.cmake)
+zabo_check_licence(${PREFIX}/share)
 message(STATUS "installed as listed: ${PREFIX}")
