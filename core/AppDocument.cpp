@@ -1,6 +1,7 @@
 #include "AppDocument.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "ForeignFormats.h"
 #include "NativeFormat.h"

@@ -1,4 +1,5 @@
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "common/CommonConsts.h"
 #include "common/ProgramFiles.h"

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "common/CommaText.h"
 #include "common/CommonConsts.h"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
+#include <utility>
 
 #include "Tahoma.h"
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>

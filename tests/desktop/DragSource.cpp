@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <cstdio>
+#include <utility>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <cstdlib>
 #include <functional>
 
 #include "PictureFiles.h"

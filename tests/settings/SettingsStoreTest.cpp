@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "SettingsTestSupport.h"
 #include "settings/FormSettings.h"
 #include "settings/MigrateSettings.h"

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "common/CommaText.h"
 #include "common/CommonConsts.h"

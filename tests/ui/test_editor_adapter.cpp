@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "core/Cp1250.h"
 #include "ui/EditorAdapter.h"

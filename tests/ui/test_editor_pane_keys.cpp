@@ -1,5 +1,7 @@
 // Keys in the editor: what the control shows and what the model holds never part, and the keys
 // with their own meaning (underlines, dashes, list continuation, overwrite) edit as intended.
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "EditorPaneFixture.h"

@@ -3,6 +3,7 @@
 
 #include <Qt>
 #include <set>
+#include <vector>
 
 #include "common/HotKeys.h"
 

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "core/Cp1250.h"
 #include "platform/QtServices.h"

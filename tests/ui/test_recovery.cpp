@@ -3,6 +3,7 @@
 // stays when a save fails; at start the copy a crashed Zabo left is offered back.
 #include <chrono>
 #include <set>
+#include <system_error>
 
 #include "MainFormFixture.h"
 #include "core/NativeFormat.h"
