@@ -251,6 +251,8 @@ TEST(SnapshotBytesTest, TheCopyInMemoryIsTheSavedFile) {
     const std::size_t filled = std::min(capacity, saved.size());
     // A short copy is thrown away, but nothing may land past the block's end.
     EXPECT_EQ(block.substr(capacity), std::string(guard, '#')) << capacity;
-    if (capacity >= saved.size()) EXPECT_EQ(block.substr(0, filled), saved) << capacity;
+    if (capacity >= saved.size()) {
+      EXPECT_EQ(block.substr(0, filled), saved) << capacity;
+    }
   }
 }

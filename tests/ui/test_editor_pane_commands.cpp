@@ -454,7 +454,9 @@ TEST_F(EditorAutoSaveTest, AFileChangedByAnotherProgramIsNotSavedOver) {
   for (int i = 0; i < 3; ++i) {
     Ticks.Advance(10 * 60000);
     Pane->IdleUpdate();
-    if (i == 0) EXPECT_TRUE(Pane->StatusPanelText(3).contains("změněn jiným programem"));
+    if (i == 0) {
+      EXPECT_TRUE(Pane->StatusPanelText(3).contains("změněn jiným programem"));
+    }
     Ticks.Advance(6000);
     Pane->IdleUpdate();
     EXPECT_FALSE(Pane->StatusPanelText(3).contains("změněn jiným programem")) << i;

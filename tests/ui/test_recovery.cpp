@@ -257,7 +257,9 @@ TEST_P(RecoveryOfferTest, YesRestoresTheChangesAsAnEditedDocumentOfItsFile) {
   EXPECT_TRUE(Doc().Modified());
   EXPECT_EQ(Form->windowTitle().toStdString(),
             (GetParam().Named ? std::string("notes") : Untitled) + " - Zabo");
-  if (GetParam().Named) EXPECT_EQ(ReadBytes(file), saved);  // untouched until the user saves
+  if (GetParam().Named) {
+    EXPECT_EQ(ReadBytes(file), saved);  // untouched until the user saves
+  }
 
   // The snapshot is this window's now: no orphan any more, and its lock names us.
   EXPECT_TRUE(Store().Orphans().empty());
