@@ -15,7 +15,8 @@
 
 enum class TCommand { Save, SaveAs, AutoSave };
 enum class TRefusal {
-  ReadOnlyFolder,  // the folder takes no new file (also for root, who runs the command as nobody)
+  ReadOnlyFolder,  // the folder takes no new file (also for root, who runs the command without
+                   // the capabilities that override permissions)
   FullDisk,        // every write of the file fails as on a full disk
   RealFullDisk,    // a small file system, really full (where one can be mounted)
 };
@@ -44,8 +45,6 @@ class FailedSaveTest : public MainFormTest, public ::testing::WithParamInterface
       case TRefusal::ReadOnlyFolder:
         Locked = Dir.Path("locked");
         std::filesystem::create_directory(Locked);
-        // As root the command runs as nobody, who must reach the folder.
-        ::chmod(Dir.Root().c_str(), 0755);
         return Locked;
       case TRefusal::FullDisk:
         std::filesystem::create_directory(Dir.Path("plain"));
