@@ -20,7 +20,7 @@ struct TSnapshotInfo {
   TProcessIdentity Owner;
   std::string FileName;  // the document's file; empty for a document that has none
   // The file as the document last read or wrote it, when it did.
-  std::optional<TDiskStamp> Stamp;
+  std::optional<TDiskStamp> Stamp{};  // {}: a brace list may leave it out without a warning
 };
 
 struct TOrphan {
