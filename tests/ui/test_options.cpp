@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -427,10 +428,28 @@ TEST_F(OptionsTest, AutostartEntryIsOursOnlyWhenItNamesThisTrayExactly) {
   }
 }
 
-TEST_F(OptionsTest, WithoutAnAutostartFolderNothingIsWritten) {
+// A fresh account has no autostart folder: the tick creates it and shows at the next opening.
+// Only a folder that cannot be made is reported, and the tick then shows what is there.
+TEST_F(OptionsTest, TheAutostartFolderIsCreatedAndOnlyAFailureIsReported) {
   Create();
+  ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(AutostartDir())));
   RunOptions([](TOptionsForm& d) { d.RunZaboTrayCheck->setChecked(true); });
-  EXPECT_FALSE(QDir(QString::fromStdString(AutostartDir())).exists());
+  EXPECT_EQ(EntryExec(), Form->TrayProgramPath);
+  EXPECT_TRUE(Prompts.Asked.empty());
+  RunOptions([](TOptionsForm& d) { EXPECT_TRUE(d.RunZaboTrayCheck->isChecked()); }, false);
+
+  // A file stands where the folder would be.
+  QDir(QString::fromStdString(AutostartDir())).removeRecursively();
+  WriteBytes(AutostartDir(), "not a folder");
+  RunOptions([](TOptionsForm& d) { d.RunZaboTrayCheck->setChecked(true); });
+  ASSERT_EQ(ErrorsShown(Prompts), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Text, "Soubor „" + AutostartDir() +
+                                       "/zabotray.desktop“ pro spouštění ZaboTray po přihlášení "
+                                       "nelze zapsat.");
+  RunOptions([](TOptionsForm& d) { EXPECT_FALSE(d.RunZaboTrayCheck->isChecked()); }, false);
+  // Unticking where there is nothing to remove says nothing.
+  RunOptions([](TOptionsForm& d) { d.RunZaboTrayCheck->setChecked(false); });
+  EXPECT_EQ(ErrorsShown(Prompts), 1u);
 }
 
 TEST_F(OptionsTest, AutostartPathWithSpacesAndQuotesReadsBackExactly) {
