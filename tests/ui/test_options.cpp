@@ -368,17 +368,74 @@ TEST_F(OptionsTest, HotKeyBoxTakesOneKeyWithModifiersAndRefusesTheRest) {
     EXPECT_EQ(box->HotKey(), 0x65 | 0x2000);
     QTest::keyClick(box, Qt::Key_Exclam, Qt::ShiftModifier);  // Shift+1 on a US layout
     EXPECT_EQ(box->HotKey(), '1' | 0x2000);
-    QTest::keyClick(box, Qt::Key_Tab);
-    EXPECT_EQ(box->HotKey(), 0x09);
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(box->HotKey(), 0x09 | 0x4000);
     for (auto [key, mods] : {std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::MetaModifier)},
                              {Qt::Key_VolumeUp, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
       QTest::keyClick(box, key, mods);
       EXPECT_EQ(box->text(), THotKeyEdit::RefusedHint);
-      EXPECT_EQ(box->HotKey(), 0x09);
+      EXPECT_EQ(box->HotKey(), 0x09 | 0x4000);
     }
     QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
   });
   EXPECT_EQ(S().GetInt("ZaboTrayHotKey"), 0x4000 | 'Q');
+}
+
+// The keys the dialog needs keep their work while the box has the focus (ticking the tray's box
+// puts it there); with Shift, Ctrl or Alt they are hot keys like any other key.
+TEST_F(OptionsTest, TheHotKeyBoxLeavesEnterEscapeAndTabToTheDialog) {
+  enum TAfter { Confirmed, Cancelled, MovedOn, Held };
+  struct TCase {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    TAfter After;
+    std::int32_t HotKey;  // what the box holds afterwards
+  };
+  const std::int32_t stored = 0x6058;  // Ctrl+Shift+X, the design value
+  const TCase cases[] = {
+      {"Enter confirms", Qt::Key_Return, Qt::NoModifier, Confirmed, stored},
+      {"keypad Enter confirms", Qt::Key_Enter, Qt::KeypadModifier, Confirmed, stored},
+      {"Escape cancels", Qt::Key_Escape, Qt::NoModifier, Cancelled, stored},
+      {"Tab moves on", Qt::Key_Tab, Qt::NoModifier, MovedOn, stored},
+      {"Shift+Tab moves back", Qt::Key_Backtab, Qt::ShiftModifier, MovedOn, stored},
+      {"Ctrl+Enter is a hot key", Qt::Key_Return, Qt::ControlModifier, Held, 0x0D | 0x4000},
+      {"Shift+Escape is a hot key", Qt::Key_Escape, Qt::ShiftModifier, Held, 0x1B | 0x2000},
+      {"Alt+Tab is a hot key", Qt::Key_Tab, Qt::AltModifier, Held, 0x09 | 0x8000},
+      {"Ctrl+Shift+Tab is a hot key", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       Held, 0x09 | 0x4000 | 0x2000},
+  };
+  Create();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(QString::fromStdString(TrayAutostartEntryPath()));
+    std::optional<TAfter> after;
+    std::int32_t held = 0;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TOptionsForm*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->PageList->setCurrentRow(TOptionsForm::TrayPage);
+      d->RunZaboTrayCheck->click();
+      THotKeyEdit* box = d->ZaboTrayHotKey;
+      if (d->focusWidget() != box) {
+        ADD_FAILURE() << "the box has no focus";
+        d->CancelBtn->click();
+        return;
+      }
+      QTest::keyClick(box, c.Key, c.Mods);
+      held = box->HotKey();
+      if (!d->isVisible()) return;
+      after = d->focusWidget() != box ? MovedOn : Held;
+      d->CancelBtn->click();
+    });
+    Form->Options();
+    // Only OK writes the autostart entry the tick asked for.
+    if (!after) after = IsTrayAutoStart(Form->TrayProgramPath) ? Confirmed : Cancelled;
+    EXPECT_EQ(*after, c.After);
+    EXPECT_EQ(held, c.HotKey);
+    // A key the dialog keeps never reaches the settings.
+    EXPECT_EQ(S().GetInt("ZaboTrayHotKey"), stored);
+  }
 }
 
 TEST_F(OptionsTest, NewHotKeyGoesToTheRunningTrayAndAnUnchangedOneDoesNot) {
