@@ -552,7 +552,12 @@ QMenu* TMainForm::createPopupMenu() {
 TMainForm::~TMainForm() {
   // The document goes first: its groups announce their deletion to the tree, which still exists
   // but has already let go of all its items at once.
-  if (!FToolbarsSaved) SaveToolbars(*FContext.Registry, *this, Toolbars());
+  // For the tray's options the window was never shown: its toolbars never floated and it never
+  // stood anywhere, so their stored places stay as they are.
+  if (TrayOptionsMode)
+    FSettings->BindPlacement(nullptr);
+  else if (!FToolbarsSaved)
+    SaveToolbars(*FContext.Registry, *this, Toolbars());
   FTree->ClearItems();
   // A clean exit: the snapshot goes, before the document it copies.
   FRecovery.reset();

@@ -24,6 +24,7 @@
 #include "options/TrayAutoStart.h"
 #include "settings/SettingValue.h"
 #include "ui/EditorAdapter.h"
+#include "ui/ToolbarState.h"
 #include "ui/TopPanel.h"
 
 namespace {
@@ -532,6 +533,42 @@ TEST_F(OptionsTest, TrayOptionsModeShowsOnlyTheTrayPage) {
     EXPECT_EQ(d.focusWidget(), d.RunZaboTrayCheck);
     EXPECT_FALSE(d.ZaboTrayHotKey->isEnabled());
   }, false);
+}
+
+// The tray's options never show the window: a floating toolbar stays floating where it was,
+// and the window's place stays, whichever button closes the dialog.
+TEST_F(OptionsTest, TrayOptionsModeLeavesTheToolbarsAndTheWindowWhereTheyWere) {
+  const std::string barKey = "Software\\Vantorel\\Zabo\\1.90\\TreeBar";
+  TToolbarState floating;
+  floating.DockedTo = "+";
+  floating.LastDock = "LeftDock";
+  floating.FloatLeft = 310;
+  floating.FloatTop = 220;
+  const std::pair<const char*, std::uint32_t> placement[] = {
+      {"Left", 17}, {"Top", 23}, {"Width", 640}, {"Height", 410}, {"State", 2}};
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Storno");
+    WriteToolbarState(*Registry, barKey, floating);
+    for (const auto& [name, value] : placement)
+      Registry->WriteValue(FormKey, name, TRegValue::DWord(value));
+    Registry->Flush();
+    Create({"-zabotrayoptions"});
+    Form->TrayOptionsMode = true;
+    RunOptions([](TOptionsForm&) {}, ok);
+    Form.reset();
+    TRegistry registry(Dir.Path("registry.reg"));
+    const std::optional<TToolbarState> kept = ReadToolbarState(registry, barKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->DockedTo, "+");
+    EXPECT_EQ(kept->LastDock, "LeftDock");
+    EXPECT_EQ(kept->FloatLeft, 310);
+    EXPECT_EQ(kept->FloatTop, 220);
+    for (const auto& [name, value] : placement) {
+      const std::optional<TRegValue> stored = registry.ReadValue(FormKey, name);
+      ASSERT_TRUE(stored) << name;
+      EXPECT_EQ(*stored, TRegValue::DWord(value)) << name;
+    }
+  }
 }
 
 TEST_F(OptionsTest, HelpOpensTheManualBesideTheProgram) {
