@@ -886,9 +886,10 @@ void TMainForm::UpdateCaption() {
 void TMainForm::AddRecentFile(const std::string& path) {
   FSettings->AddRecent(path);
   if (!TrayFound) return;
+  // The tray shows the nine the menu shows; the list in memory is cut only when it is saved.
   std::vector<std::string> files;
-  for (const std::string& file : FSettings->RecentFiles())
-    if (!file.empty()) files.push_back(file);
+  for (int i = 0; i < SettingsStore::MaxRecentFiles; ++i)
+    if (std::string file = FSettings->RecentFile(i); !file.empty()) files.push_back(file);
   FContext.TrayLink->SendRecentFiles(files);
 }
 
