@@ -31,6 +31,7 @@
 #include "FileDialogs.h"
 #include "FontSettings.h"
 #include "Hints.h"
+#include "NumberRowKeys.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
 #include "Tahoma.h"
@@ -344,6 +345,8 @@ void TMainForm::FormCreate() {
   connect(f12, &QShortcut::activated, this, [this] {
     if (PageText->isEnabled()) PageText->setFocus();
   });
+  // Alt+1 … Alt+5 by the key, on any layout.
+  new TNumberRowKeys(this);
 
   BindSettings();
   // 5. The toolbars where they were left.
