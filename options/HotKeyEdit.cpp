@@ -17,6 +17,25 @@ QString ModifierText(bool shift, bool ctrl, bool alt) {
   return text;
 }
 
+// Enter, Escape, Tab and Shift+Tab on their own confirm, cancel and leave the dialog; taken as
+// the hot key they would leave the keyboard no way out of the box, and grab these keys for the
+// whole display.
+bool IsDialogKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+      return mods == Qt::NoModifier;
+    case Qt::Key_Backtab:
+      return mods == Qt::ShiftModifier;
+    default:
+      return false;
+  }
+}
+
 bool IsModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
          key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_Super_L ||
@@ -50,10 +69,10 @@ void THotKeyEdit::ShowValue() {
 }
 
 bool THotKeyEdit::event(QEvent* event) {
-  // Tab and Shift+Tab are keys the hot key may use, not a move to the next control.
+  // Tab with Ctrl or Alt is a key the hot key may use, not a move to the next control.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !IsDialogKey(*key)) {
       keyPressEvent(key);
       return true;
     }
@@ -62,6 +81,12 @@ bool THotKeyEdit::event(QEvent* event) {
 }
 
 void THotKeyEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsDialogKey(*event)) {
+    // Left to the dialog: its default button, Storno, or the next control.
+    ShowValue();
+    event->ignore();
+    return;
+  }
   Qt::KeyboardModifiers mods = event->modifiers();
   bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier,
        alt = mods & Qt::AltModifier;

@@ -1,5 +1,6 @@
 // The box in which the user presses the tray program's hot key: one key with any of Shift, Ctrl
-// and Alt, shown in words; the value is the stored hot key code.
+// and Alt, shown in words; the value is the stored hot key code. Enter, Escape, Tab and
+// Shift+Tab without other modifiers keep their work in the dialog and are never taken.
 #pragma once
 
 #include <QLineEdit>

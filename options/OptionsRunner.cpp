@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <memory>
 
+#include "core/SysErrors.h"
 #include "options/HotKeyEdit.h"
 #include "options/OptionsForm.h"
 #include "options/TrayAutoStart.h"
@@ -151,7 +152,9 @@ void ApplyOptions(TMainForm& form, TOptionsForm& d, ITrayLink* trayLink) {
   // 5.
   SetEditorWordWrap(form.PageText, wrap);
   // 6.
-  SetTrayAutoStart(form.TrayProgramPath, d.RunZaboTrayCheck->isChecked());
+  const bool autoStart = d.RunZaboTrayCheck->isChecked();
+  if (!SetTrayAutoStart(form.TrayProgramPath, autoStart))
+    form.ShowError(Exception(TrayAutoStartError(autoStart)));
   // 7. The tray, when it runs, hears of a new hot key at once; otherwise at its next start.
   std::int32_t hotKey = static_cast<std::uint16_t>(d.ZaboTrayHotKey->HotKey());
   if (hotKey != s.GetInt("ZaboTrayHotKey")) {

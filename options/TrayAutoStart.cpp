@@ -76,9 +76,10 @@ bool IsTrayAutoStart(const std::string& trayProgramPath) {
 }
 
 bool SetTrayAutoStart(const std::string& trayProgramPath, bool on) {
-  if (!QFileInfo(QString::fromStdString(AutostartFolder())).isDir()) return true;
   QString entry = QString::fromStdString(TrayAutostartEntryPath());
-  if (!on) return !QFile::exists(entry) || QFile::remove(entry);
+  if (!on) return !QFileInfo::exists(entry) || QFile::remove(entry);
+  // A fresh account has no autostart folder yet; desktops create it as they need it, so do we.
+  if (!QDir().mkpath(QString::fromStdString(AutostartFolder()))) return false;
   QSaveFile file(entry);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
   QTextStream out(&file);
@@ -91,4 +92,9 @@ bool SetTrayAutoStart(const std::string& trayProgramPath, bool on) {
       << "X-GNOME-Autostart-enabled=true\n";
   out.flush();
   return file.commit();
+}
+
+std::string TrayAutoStartError(bool on) {
+  return "Soubor „" + TrayAutostartEntryPath() + "“ pro spouštění ZaboTray po přihlášení nelze " +
+         (on ? "zapsat." : "odstranit.");
 }

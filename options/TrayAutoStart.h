@@ -9,7 +9,9 @@ std::string AutostartFolder();
 std::string TrayAutostartEntryPath();
 // True only when the entry exists and its Exec is the path exactly, letter case included.
 bool IsTrayAutoStart(const std::string& trayProgramPath);
-// On: writes the entry (replacing the file atomically); off: removes it. Nothing happens when the
-// autostart folder does not exist. Returns false when the file could not be written or removed;
-// the entry is then left as it was.
+// On: writes the entry (replacing the file atomically), creating the autostart folder when it is
+// missing; off: removes it. Returns false when the folder or the file could not be written or
+// the file not removed; the entry is then left as it was.
 bool SetTrayAutoStart(const std::string& trayProgramPath, bool on);
+// What the window says when SetTrayAutoStart(on) failed.
+std::string TrayAutoStartError(bool on);

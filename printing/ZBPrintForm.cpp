@@ -57,6 +57,8 @@ TPrintForm::TPrintForm(TRegistry& registry, QStringList printers, int current, Q
       FCurrentPrinter(current) {
   setObjectName("PrintForm");
   setWindowTitle("Tisk");
+  // A dialog is a window of its own and takes no font from the window that opens it.
+  setFont(QFont("Tahoma", 8));
   CreateControls();
   const std::pair<const char*, QSpinBox*> counters[] = {
       {"CopyCountUpDown.Position", CopyCountUpDown}, {"TopMarginUpDown.Position", TopMarginUpDown},
@@ -157,7 +159,7 @@ void TPrintForm::CreateControls() {
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(0, 128, ClientWidth, 2);
 
-  MarginsPanel = new QWidget(this);
+  MarginsPanel = new QFrame(this);
   MarginsPanel->setObjectName("MarginsPanel");
   MarginsPanel->setGeometry(0, 130, ClientWidth, OpenHeight - 130);
   auto* margins = new QGroupBox(QString::fromUtf8("Okraje stránky"), MarginsPanel);

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QPushButton;
 class QSpinBox;
@@ -31,7 +32,7 @@ class TPrintForm : public QDialog {
   QButtonGroup* WhatToPrint;
   QSpinBox* CopyCountUpDown;
   QPushButton *PageLayoutBtn, *OkBtn, *CancelBtn;
-  QWidget* MarginsPanel;
+  QFrame* MarginsPanel;
   QSpinBox *TopMarginUpDown, *BottomMarginUpDown, *LeftMarginUpDown, *RightMarginUpDown;
 
   // The folder the PDF file was last written to, kept in the dialog's settings.

@@ -9,7 +9,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
         file dpkg-dev)
 case "${1:-test}" in
   run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
-  test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool
+  test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xkb-utils xdotool
               xdg-utils shared-mime-info desktop-file-utils appstream libfile-mimeinfo-perl poppler-utils trayer
               procps) ;;
   # The fuzz build: clang with libFuzzer and the sanitizer runtimes (libclang-rt-14-dev).

@@ -32,6 +32,7 @@
 #include "FileDialogs.h"
 #include "FontSettings.h"
 #include "Hints.h"
+#include "NumberRowKeys.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
 #include "Tahoma.h"
@@ -345,6 +346,8 @@ void TMainForm::FormCreate() {
   connect(f12, &QShortcut::activated, this, [this] {
     if (PageText->isEnabled()) PageText->setFocus();
   });
+  // Alt+1 … Alt+5 by the key, on any layout.
+  new TNumberRowKeys(this);
 
   BindSettings();
   // 5. The toolbars where they were left.
@@ -553,7 +556,12 @@ QMenu* TMainForm::createPopupMenu() {
 TMainForm::~TMainForm() {
   // The document goes first: its groups announce their deletion to the tree, which still exists
   // but has already let go of all its items at once.
-  if (!FToolbarsSaved) SaveToolbars(*FContext.Registry, *this, Toolbars());
+  // For the tray's options the window was never shown: its toolbars never floated and it never
+  // stood anywhere, so their stored places stay as they are.
+  if (TrayOptionsMode)
+    FSettings->BindPlacement(nullptr);
+  else if (!FToolbarsSaved)
+    SaveToolbars(*FContext.Registry, *this, Toolbars());
   FTree->ClearItems();
   // A clean exit: the snapshot goes, before the document it copies.
   FRecovery.reset();
@@ -882,9 +890,10 @@ void TMainForm::UpdateCaption() {
 void TMainForm::AddRecentFile(const std::string& path) {
   FSettings->AddRecent(path);
   if (!TrayFound) return;
+  // The tray shows the nine the menu shows; the list in memory is cut only when it is saved.
   std::vector<std::string> files;
-  for (const std::string& file : FSettings->RecentFiles())
-    if (!file.empty()) files.push_back(file);
+  for (int i = 0; i < SettingsStore::MaxRecentFiles; ++i)
+    if (std::string file = FSettings->RecentFile(i); !file.empty()) files.push_back(file);
   FContext.TrayLink->SendRecentFiles(files);
 }
 

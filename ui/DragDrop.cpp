@@ -258,6 +258,9 @@ bool TFileDropTarget::Covers(QWidget* receiver, const QPoint& at) const {
   for (QWidget* widget = under ? under : receiver; widget; widget = widget->parentWidget()) {
     if (widget == FExcept) return false;
     if (widget == FWindow) return true;
+    // A dialog, a message box or a floating toolbar is a window of its own: what is dropped on
+    // it is its own matter, not a file for the window behind it.
+    if (widget->isWindow()) return false;
   }
   return false;
 }

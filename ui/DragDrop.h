@@ -65,8 +65,9 @@ class TDropTarget : public QObject {
 };
 
 // A window that opens files dropped anywhere on it except on one of its parts (the editor, which
-// takes links). The file opens after the drag has ended, so a question the opening asks never
-// holds the program that dragged it. Lives as long as the window (a Qt child of it).
+// takes links); the windows it opens (dialogs, message boxes) keep their own drops. The file
+// opens after the drag has ended, so a question the opening asks never holds the program that
+// dragged it. Lives as long as the window (a Qt child of it).
 class TFileDropTarget : public QObject {
  public:
   using TOpenFile = std::function<void(const std::string& path)>;

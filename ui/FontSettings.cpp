@@ -1,5 +1,6 @@
 #include "FontSettings.h"
 
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -109,22 +110,28 @@ void BindFontSettings(SettingsStore& store, const std::string& control, QWidget*
         changes->Apply([&](QFont& font) { SetFontStyleNames(font, style); });
       });
   const std::string colorPath = f + "Color";
+  // A label paints its text in the window-text colour, an editor or a list in the text colour.
+  const QPalette::ColorRole role =
+      qobject_cast<QAbstractScrollArea*>(widget) ? QPalette::Text : QPalette::WindowText;
+  // The colour the widget has by its design (the title's white), kept for a system colour.
+  const QColor designed = widget->palette().color(role);
   store.BindInt(
       colorPath,
-      [&store, colorPath, widget] {
-        // Showing the window's text colour for a system colour: the stored value stays.
+      [&store, colorPath, widget, role, designed] {
+        // Showing the design's or the window's colour for a system colour: the stored value stays.
         std::int32_t stored = SettingToInt(store.PropertyValue(colorPath));
-        QColor color = widget->palette().color(QPalette::Text);
-        bool inherited = widget->parentWidget() &&
-                         color == widget->parentWidget()->palette().color(QPalette::Text);
-        return inherited && !ColorFromSetting(stored).isValid() ? stored : ColorToSetting(color);
+        QColor color = widget->palette().color(role);
+        bool unchanged =
+            color == designed ||
+            (widget->parentWidget() && color == widget->parentWidget()->palette().color(role));
+        return unchanged && !ColorFromSetting(stored).isValid() ? stored : ColorToSetting(color);
       },
-      [widget](std::int32_t value) {
+      [widget, role](std::int32_t value) {
         QColor color = ColorFromSetting(value);
-        if (!color.isValid() || color == widget->palette().color(QPalette::Text)) return;
+        if (!color.isValid() || color == widget->palette().color(role)) return;
         // Only the text colour is the widget's own; the rest follows the window.
         QPalette palette;
-        palette.setColor(QPalette::Text, color);
+        palette.setColor(role, color);
         widget->setPalette(palette);
       });
 }

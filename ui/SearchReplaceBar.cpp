@@ -243,19 +243,21 @@ void TSearchReplaceBar::UpdateHistory(QComboBox* combo) {
 
 void TSearchReplaceBar::Find() {
   UpdateHistory(FindCombo);
-  if (FDocument.ActiveGroup() == -1) return;
+  // With no active group (an empty document) nothing is searched, and nothing is found.
   bool found = false;
-  try {
-    TDocumentSearch search(FDocument, ComboText(FindCombo), Options());
-    search.ScrollTree = ScrollTree;
-    auto run = [&] { found = search.Run(); };
-    if (RunQuietly)
-      RunQuietly(run);
-    else
-      run();
-  } catch (const std::exception& error) {
-    if (ShowError) ShowError(error);
-    return;
+  if (FDocument.ActiveGroup() != -1) {
+    try {
+      TDocumentSearch search(FDocument, ComboText(FindCombo), Options());
+      search.ScrollTree = ScrollTree;
+      auto run = [&] { found = search.Run(); };
+      if (RunQuietly)
+        RunQuietly(run);
+      else
+        run();
+    } catch (const std::exception& error) {
+      if (ShowError) ShowError(error);
+      return;
+    }
   }
   if (!found && Beep) Beep();
 }

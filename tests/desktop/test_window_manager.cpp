@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -75,7 +76,18 @@ bool PressKeys(const QStringList& keys) {
 
 }  // namespace
 
-class WindowManagerTest : public MainFormTest {};
+class WindowManagerTest : public MainFormTest {
+ protected:
+  // The window shown and active, the caret in the editor of the new notebook's first page.
+  void TypingInTheEditor() {
+    Create();
+    Form->show();
+    WaitUntilPlaced(*Form);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->PageText->setFocus();
+  }
+};
 
 // Each window shows its own title: the document's name only on the main window.
 TEST_F(WindowManagerTest, TitlesAreEachWindowsOwn) {
@@ -130,12 +142,7 @@ TEST_F(WindowManagerTest, FirstStartLeavesPlacementToTheWindowManagerAndStoredBo
 // The Tree menu's keys reach their commands while the user types in the editor, and a key whose
 // command is disabled does nothing there.
 TEST_F(WindowManagerTest, TreeKeysWorkWhileTypingInTheEditor) {
-  Create();
-  Form->show();
-  WaitUntilPlaced(*Form);
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  Form->PageText->setFocus();
+  ASSERT_NO_FATAL_FAILURE(TypingInTheEditor());
   if (!PressKeys({"x"})) GTEST_SKIP() << "xdotool is not installed";
   ASSERT_TRUE(QTest::qWaitFor([&] { return Doc().ActivePageObject()->Text() == "x"; }, 5000));
 
@@ -154,4 +161,43 @@ TEST_F(WindowManagerTest, TreeKeysWorkWhileTypingInTheEditor) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Doc().ActivePageObject()->Text() != "a\r\nb"; }, 5000));
   EXPECT_EQ(Doc().ActivePageObject()->Text(), "a\r\nby");
   EXPECT_EQ(Doc().ActivePage(), 0);
+}
+
+// Alt+1 … Alt+5 go by the key, as the keyboard's labels say, also where the layout gives other
+// characters on the number row without Shift (Czech: + ě š č ř); plain keys still type the
+// layout's letters there.
+TEST_F(WindowManagerTest, TextShortcutsGoByTheKeyOnTheCzechLayout) {
+  if (QStandardPaths::findExecutable("setxkbmap").isEmpty())
+    GTEST_SKIP() << "setxkbmap (x11-xkb-utils) is not installed";
+  Preset([](SettingsStore& s) {
+    s.SetString("ShortcutText1", "[jedna]");
+    s.SetString("ShortcutText2", "[dva]");
+    s.SetString("ShortcutText5", "[pet]");
+  });
+  ASSERT_NO_FATAL_FAILURE(TypingInTheEditor());
+  auto text = [&] { return Doc().ActivePageObject()->Text(); };
+  auto typed = [&](const QStringList& keys, const std::string& expected) {
+    // The entries follow the focus when the event loop idles, which waiting here never does.
+    Form->Pane().IdleUpdate();
+    if (!PressKeys(keys)) return testing::AssertionFailure() << "xdotool failed";
+    if (QTest::qWaitFor([&] { return text() == expected; }, 5000))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the page holds \"" << text() << "\"";
+  };
+  if (!PressKeys({"x"})) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text() == "x"; }, 5000));
+  ASSERT_TRUE(typed({"alt+1"}, "x[jedna]"));
+
+  // The layout is the X server's; the next test gets its US layout back.
+  struct TLayout {
+    static bool Set(const char* layout) { return QProcess::execute("setxkbmap", {layout}) == 0; }
+    ~TLayout() { Set("us"); }
+  } layout;
+  ASSERT_TRUE(TLayout::Set("cz"));
+  // The window hears of the new keyboard map from the X server.
+  QTest::qWait(500);
+  // The keys 2, 1, 2 and 5: ě typed, then Alt+1, Alt+2 and Alt+5.
+  EXPECT_TRUE(typed({"ecaron"}, "x[jedna]\xEC"));
+  EXPECT_TRUE(typed({"alt+plus"}, "x[jedna]\xEC[jedna]"));
+  EXPECT_TRUE(typed({"alt+ecaron", "alt+rcaron"}, "x[jedna]\xEC[jedna][dva][pet]"));
 }

@@ -4,16 +4,22 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 
 #include "MainFormFixture.h"
 #include "core/Cp1250.h"
+#include "options/OptionsForm.h"
 #include "ui/DragDrop.h"
-#include "ui/TopPanel.h"
 #include "ui/EditorAdapter.h"
+#include "ui/TopPanel.h"
 
 namespace {
 
@@ -54,14 +60,16 @@ class DragDropTest : public MainFormTest {
     return *Form;
   }
 
-  // Enters the window over `part` at `at` (its middle when not given) and moves there once.
+  // Enters the window of `part` (the main window or a dialog) over it at `at` (its middle when
+  // not given) and moves there once.
   TAnswer DragOver(QWidget* part, const QMimeData& data, std::optional<QPoint> at = {},
                    Qt::DropActions actions = AllActions) {
-    const QPointF point = part->mapTo(Form.get(), at.value_or(part->rect().center()));
+    QWidget* window = part->window();
+    const QPointF point = part->mapTo(window, at.value_or(part->rect().center()));
     QDragEnterEvent enter(point.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form->windowHandle(), &enter);
+    QCoreApplication::sendEvent(window->windowHandle(), &enter);
     QDragMoveEvent move(point.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form->windowHandle(), &move);
+    QCoreApplication::sendEvent(window->windowHandle(), &move);
     return {move.isAccepted(), move.dropAction()};
   }
 
@@ -69,9 +77,10 @@ class DragDropTest : public MainFormTest {
   TAnswer Drop(QWidget* part, const QMimeData& data, std::optional<QPoint> at = {},
                Qt::DropActions actions = AllActions) {
     DragOver(part, data, at, actions);
-    const QPointF point = part->mapTo(Form.get(), at.value_or(part->rect().center()));
+    QWidget* window = part->window();
+    const QPointF point = part->mapTo(window, at.value_or(part->rect().center()));
     QDropEvent drop(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form->windowHandle(), &drop);
+    QCoreApplication::sendEvent(window->windowHandle(), &drop);
     QCoreApplication::processEvents();
     return {drop.isAccepted(), drop.dropAction()};
   }
@@ -239,6 +248,41 @@ TEST_F(DragDropTest, FilesAndLinksStillDropAfterTheAlwaysOnTopSwitch) {
   auto link = Offer("text/uri-list", "https://example.com/\r\n");
   EXPECT_TRUE(Drop(Editor(), *link).Accepted);
   EXPECT_EQ(ActivePage().Text(), "https://example.com/");
+}
+
+// A dialog over the window keeps what is dropped on it: the options dialog's picture box takes
+// the file's name as text, a message box takes nothing, and the document behind stays.
+TEST_F(DragDropTest, FilesDroppedOnADialogAreTheDialogsOwn) {
+  const std::string file = WriteDocument("other.zbd", {"Other"});
+  Shown();
+  const std::string before = ModelPicture();
+  // As file managers offer them: the file, and its path as text.
+  auto data = Files({file});
+  data->setText(QString::fromStdString(file));
+  auto nothingOpened = [&] {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ModelPicture(), before);
+    EXPECT_EQ(Doc().FileName(), UntitledFileName);
+    EXPECT_EQ(Form->windowTitle(), QString::fromUtf8("(beze jména) - Zabo"));
+  };
+  RunDialog<TOptionsForm>(
+      [&](TOptionsForm& d) {
+        d.PageList->setCurrentRow(TOptionsForm::PanelPage);
+        d.BitmapRadio->click();
+        d.BitmapFileNameEdit->clear();
+        EXPECT_TRUE(Drop(d.BitmapFileNameEdit, *data).Accepted);
+        EXPECT_EQ(d.BitmapFileNameEdit->text().toStdString(), file);
+        nothingOpened();
+      },
+      false, [this] { Form->Options(); });
+  nothingOpened();
+
+  QMessageBox box(QMessageBox::Question, "Zabo", "?", QMessageBox::Yes | QMessageBox::No,
+                  Form.get());
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  EXPECT_FALSE(Drop(&box, *data).Accepted);
+  nothingOpened();
 }
 
 // ---- Links ----

@@ -361,6 +361,31 @@ TEST_F(MainFormTest, RecentFilesSubmenuListsNewestFirstAndOpensWithoutReordering
   EXPECT_EQ(MenuCaptions(Form->RecentFilesItem), std::vector<std::string>{"&1 " + b});
 }
 
+// The running tray hears of each opened file, with the nine newest only, as the submenu shows
+// them, however many were opened in this run.
+TEST_F(MainFormTest, TheTrayGetsTheNineNewestRecentFiles) {
+  struct TRecordingTrayLink : ITrayLink {
+    bool FindTray() override { return true; }
+    void SendRecentFiles(const std::vector<std::string>& files) override { Sent.push_back(files); }
+    void SendHotKey(std::int32_t) override {}
+    std::vector<std::vector<std::string>> Sent;
+  } tray;
+  TrayLink = &tray;
+  std::vector<std::string> files;
+  for (int i = 0; i < 11; ++i)
+    files.push_back(WriteDocument("n" + std::to_string(i) + ".zbd", {"G" + std::to_string(i)}));
+  Create();
+  for (const std::string& file : files) {
+    Dialogs.OpenAnswers.push_back(file);
+    Form->FileOpen();
+  }
+  ASSERT_EQ(tray.Sent.size(), 11u);
+  EXPECT_EQ(tray.Sent[1], (std::vector<std::string>{files[1], files[0]}));
+  const std::vector<std::string> newest(files.rbegin(), files.rbegin() + 9);
+  EXPECT_EQ(tray.Sent.back(), newest);
+  EXPECT_EQ(Form->RecentFilesItem->actions().size(), 9);
+}
+
 // ---- Menus, hints, history captions ----
 
 TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {

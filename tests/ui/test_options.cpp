@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include "options/TrayAutoStart.h"
 #include "settings/SettingValue.h"
 #include "ui/EditorAdapter.h"
+#include "ui/ToolbarState.h"
 #include "ui/TopPanel.h"
 
 namespace {
@@ -367,17 +369,74 @@ TEST_F(OptionsTest, HotKeyBoxTakesOneKeyWithModifiersAndRefusesTheRest) {
     EXPECT_EQ(box->HotKey(), 0x65 | 0x2000);
     QTest::keyClick(box, Qt::Key_Exclam, Qt::ShiftModifier);  // Shift+1 on a US layout
     EXPECT_EQ(box->HotKey(), '1' | 0x2000);
-    QTest::keyClick(box, Qt::Key_Tab);
-    EXPECT_EQ(box->HotKey(), 0x09);
+    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(box->HotKey(), 0x09 | 0x4000);
     for (auto [key, mods] : {std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::MetaModifier)},
                              {Qt::Key_VolumeUp, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
       QTest::keyClick(box, key, mods);
       EXPECT_EQ(box->text(), THotKeyEdit::RefusedHint);
-      EXPECT_EQ(box->HotKey(), 0x09);
+      EXPECT_EQ(box->HotKey(), 0x09 | 0x4000);
     }
     QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
   });
   EXPECT_EQ(S().GetInt("ZaboTrayHotKey"), 0x4000 | 'Q');
+}
+
+// The keys the dialog needs keep their work while the box has the focus (ticking the tray's box
+// puts it there); with Shift, Ctrl or Alt they are hot keys like any other key.
+TEST_F(OptionsTest, TheHotKeyBoxLeavesEnterEscapeAndTabToTheDialog) {
+  enum TAfter { Confirmed, Cancelled, MovedOn, Held };
+  struct TCase {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    TAfter After;
+    std::int32_t HotKey;  // what the box holds afterwards
+  };
+  const std::int32_t stored = 0x6058;  // Ctrl+Shift+X, the design value
+  const TCase cases[] = {
+      {"Enter confirms", Qt::Key_Return, Qt::NoModifier, Confirmed, stored},
+      {"keypad Enter confirms", Qt::Key_Enter, Qt::KeypadModifier, Confirmed, stored},
+      {"Escape cancels", Qt::Key_Escape, Qt::NoModifier, Cancelled, stored},
+      {"Tab moves on", Qt::Key_Tab, Qt::NoModifier, MovedOn, stored},
+      {"Shift+Tab moves back", Qt::Key_Backtab, Qt::ShiftModifier, MovedOn, stored},
+      {"Ctrl+Enter is a hot key", Qt::Key_Return, Qt::ControlModifier, Held, 0x0D | 0x4000},
+      {"Shift+Escape is a hot key", Qt::Key_Escape, Qt::ShiftModifier, Held, 0x1B | 0x2000},
+      {"Alt+Tab is a hot key", Qt::Key_Tab, Qt::AltModifier, Held, 0x09 | 0x8000},
+      {"Ctrl+Shift+Tab is a hot key", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       Held, 0x09 | 0x4000 | 0x2000},
+  };
+  Create();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(QString::fromStdString(TrayAutostartEntryPath()));
+    std::optional<TAfter> after;
+    std::int32_t held = 0;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TOptionsForm*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->PageList->setCurrentRow(TOptionsForm::TrayPage);
+      d->RunZaboTrayCheck->click();
+      THotKeyEdit* box = d->ZaboTrayHotKey;
+      if (d->focusWidget() != box) {
+        ADD_FAILURE() << "the box has no focus";
+        d->CancelBtn->click();
+        return;
+      }
+      QTest::keyClick(box, c.Key, c.Mods);
+      held = box->HotKey();
+      if (!d->isVisible()) return;
+      after = d->focusWidget() != box ? MovedOn : Held;
+      d->CancelBtn->click();
+    });
+    Form->Options();
+    // Only OK writes the autostart entry the tick asked for.
+    if (!after) after = IsTrayAutoStart(Form->TrayProgramPath) ? Confirmed : Cancelled;
+    EXPECT_EQ(*after, c.After);
+    EXPECT_EQ(held, c.HotKey);
+    // A key the dialog keeps never reaches the settings.
+    EXPECT_EQ(S().GetInt("ZaboTrayHotKey"), stored);
+  }
 }
 
 TEST_F(OptionsTest, NewHotKeyGoesToTheRunningTrayAndAnUnchangedOneDoesNot) {
@@ -427,10 +486,28 @@ TEST_F(OptionsTest, AutostartEntryIsOursOnlyWhenItNamesThisTrayExactly) {
   }
 }
 
-TEST_F(OptionsTest, WithoutAnAutostartFolderNothingIsWritten) {
+// A fresh account has no autostart folder: the tick creates it and shows at the next opening.
+// Only a folder that cannot be made is reported, and the tick then shows what is there.
+TEST_F(OptionsTest, TheAutostartFolderIsCreatedAndOnlyAFailureIsReported) {
   Create();
+  ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(AutostartDir())));
   RunOptions([](TOptionsForm& d) { d.RunZaboTrayCheck->setChecked(true); });
-  EXPECT_FALSE(QDir(QString::fromStdString(AutostartDir())).exists());
+  EXPECT_EQ(EntryExec(), Form->TrayProgramPath);
+  EXPECT_TRUE(Prompts.Asked.empty());
+  RunOptions([](TOptionsForm& d) { EXPECT_TRUE(d.RunZaboTrayCheck->isChecked()); }, false);
+
+  // A file stands where the folder would be.
+  QDir(QString::fromStdString(AutostartDir())).removeRecursively();
+  WriteBytes(AutostartDir(), "not a folder");
+  RunOptions([](TOptionsForm& d) { d.RunZaboTrayCheck->setChecked(true); });
+  ASSERT_EQ(ErrorsShown(Prompts), 1u);
+  EXPECT_EQ(Prompts.Asked[0].Text, "Soubor „" + AutostartDir() +
+                                       "/zabotray.desktop“ pro spouštění ZaboTray po přihlášení "
+                                       "nelze zapsat.");
+  RunOptions([](TOptionsForm& d) { EXPECT_FALSE(d.RunZaboTrayCheck->isChecked()); }, false);
+  // Unticking where there is nothing to remove says nothing.
+  RunOptions([](TOptionsForm& d) { d.RunZaboTrayCheck->setChecked(false); });
+  EXPECT_EQ(ErrorsShown(Prompts), 1u);
 }
 
 TEST_F(OptionsTest, AutostartPathWithSpacesAndQuotesReadsBackExactly) {
@@ -456,6 +533,42 @@ TEST_F(OptionsTest, TrayOptionsModeShowsOnlyTheTrayPage) {
     EXPECT_EQ(d.focusWidget(), d.RunZaboTrayCheck);
     EXPECT_FALSE(d.ZaboTrayHotKey->isEnabled());
   }, false);
+}
+
+// The tray's options never show the window: a floating toolbar stays floating where it was,
+// and the window's place stays, whichever button closes the dialog.
+TEST_F(OptionsTest, TrayOptionsModeLeavesTheToolbarsAndTheWindowWhereTheyWere) {
+  const std::string barKey = "Software\\Vantorel\\Zabo\\1.90\\TreeBar";
+  TToolbarState floating;
+  floating.DockedTo = "+";
+  floating.LastDock = "LeftDock";
+  floating.FloatLeft = 310;
+  floating.FloatTop = 220;
+  const std::pair<const char*, std::uint32_t> placement[] = {
+      {"Left", 17}, {"Top", 23}, {"Width", 640}, {"Height", 410}, {"State", 2}};
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Storno");
+    WriteToolbarState(*Registry, barKey, floating);
+    for (const auto& [name, value] : placement)
+      Registry->WriteValue(FormKey, name, TRegValue::DWord(value));
+    Registry->Flush();
+    Create({"-zabotrayoptions"});
+    Form->TrayOptionsMode = true;
+    RunOptions([](TOptionsForm&) {}, ok);
+    Form.reset();
+    TRegistry registry(Dir.Path("registry.reg"));
+    const std::optional<TToolbarState> kept = ReadToolbarState(registry, barKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->DockedTo, "+");
+    EXPECT_EQ(kept->LastDock, "LeftDock");
+    EXPECT_EQ(kept->FloatLeft, 310);
+    EXPECT_EQ(kept->FloatTop, 220);
+    for (const auto& [name, value] : placement) {
+      const std::optional<TRegValue> stored = registry.ReadValue(FormKey, name);
+      ASSERT_TRUE(stored) << name;
+      EXPECT_EQ(*stored, TRegValue::DWord(value)) << name;
+    }
+  }
 }
 
 TEST_F(OptionsTest, HelpOpensTheManualBesideTheProgram) {

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -12,6 +13,7 @@
 #include "printing/ZBPrintForm.h"
 #include "printing/ZBPrintingForm.h"
 #include "support/PdfText.h"
+#include "ui/Tahoma.h"
 #include "ui/ToolBars.h"
 
 namespace {
@@ -57,6 +59,28 @@ TEST_F(PrintingTest, TheEntriesAreEnabledAndTheDialogOpensCollapsedWithPdfLast) 
       },
       false);
   EXPECT_TRUE(Prompts.Asked.empty());
+}
+
+// The dialog's own font, as every dialog of the program has it (a window takes no font from the
+// window that opens it), and the margins part on the light tint.
+TEST_F(PrintingTest, TheDialogHasTheProgramsDialogFontAndATintedMarginsPanel) {
+  Create();
+  QWidget designed;
+  designed.setFont(QFont("Tahoma", 8));
+  FixFormFont(&designed);
+  RunPrint(
+      [&](TPrintForm& dialog) {
+        EXPECT_EQ(dialog.font().family(), designed.font().family());
+        EXPECT_EQ(dialog.font().pointSize(), 8);
+        EXPECT_EQ(dialog.CopyCountUpDown->font().pointSize(), 8);
+        dialog.PageLayoutBtn->click();
+        EXPECT_TRUE(dialog.MarginsPanel->autoFillBackground());
+        EXPECT_EQ(dialog.MarginsPanel->palette().color(QPalette::Window), LightButtonFace());
+        // What the user sees: the tint fills the panel around the margins group.
+        const QImage shot = dialog.MarginsPanel->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(2, shot.height() - 3), LightButtonFace());
+      },
+      false);
 }
 
 TEST_F(PrintingTest, TheDialogIsCentredTheFirstTimeAndThenWhereItWasLeft) {

@@ -124,6 +124,18 @@ TEST_F(SearchBarTest, EnterStepsThroughTheMatchesAndOnIntoTheNextPage) {
   EXPECT_TRUE(Bar().FindCombo->lineEdit()->hasFocus());
 }
 
+// An empty document has no active group: nothing is searched, and the beep says so as for any
+// search that finds nothing.
+TEST_F(SearchBarTest, FindInAnEmptyDocumentBeeps) {
+  Open({}, -1, -1);
+  ASSERT_EQ(Doc().ActiveGroup(), -1);
+  TypeIntoFind("abc");
+  Enter();
+  EXPECT_EQ(Prompts.Beeps, 1);
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_TRUE(Bar().FindCombo->lineEdit()->hasFocus());
+}
+
 TEST_F(SearchBarTest, CzechCapitalsFindSmallLettersUnlessCaseMatters) {
   Open({{{"G", ""}, {{"A", "nic"}, {"B", "Žluťoučký kůň a řeřicha"}}}});
   TypeIntoFind(QString::fromUtf8("ŘEŘICHA"));

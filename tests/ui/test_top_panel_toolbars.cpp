@@ -231,6 +231,47 @@ TEST_F(MainFormTest, ToolbarsCarryTheirButtonsInOrder) {
         EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString();
 }
 
+// The title's colour as painted on the panel: white by design (its setting a system colour,
+// kept so), or a colour of its own from the settings, such as yellow on navy.
+TEST_F(MainFormTest, TheTitleIsPaintedInItsStoredColour) {
+  struct TCase {
+    const char* Name;
+    std::optional<QColor> Stored;  // nothing: the design's value
+    QColor Painted;
+  };
+  const TCase cases[] = {{"design white", std::nullopt, QColor(Qt::white)},
+                         {"stored yellow", QColor(255, 255, 0), QColor(255, 255, 0)}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Preset([&](SettingsStore& s) {
+      s.SetInt("PanelBackground", 0);
+      s.SetInt("OneColorColor", ColorToSetting(QColor(0, 0, 128)));
+      if (c.Stored) s.SetPropertyValue("PageTitle.Font.Color", ColorToSetting(*c.Stored));
+    });
+    Create();
+    Form->show();
+    Doc().RenamePage("WWWWWWWW");
+    QCoreApplication::processEvents();
+    // The text's own colour where the glyphs cover whole pixels, and never black on the navy.
+    const QRect title = Form->PageTitle->geometry();
+    const QImage shot = Form->TopPanel->grab(title).toImage();
+    std::size_t painted = 0, black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor pixel = shot.pixelColor(x, y);
+        painted += pixel == c.Painted;
+        black += pixel == QColor(Qt::black);
+      }
+    EXPECT_GT(painted, 20u);
+    EXPECT_EQ(black, 0u);
+    Form.reset();
+    auto store = CreateMainFormStore(*Registry);
+    store->LoadSettings();
+    EXPECT_EQ(SettingToInt(store->PropertyValue("PageTitle.Font.Color")),
+              c.Stored ? ColorToSetting(*c.Stored) : clWindow);
+  }
+}
+
 TEST_F(MainFormTest, ToolbarPlacesAndVisibilitySurviveARestart) {
   Create();
   Form->show();
