@@ -282,9 +282,12 @@ bool TSearchReplaceBar::FindReplaceComboKeyDown(int key, Qt::KeyboardModifiers m
 }
 
 bool TSearchReplaceBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FindCombo || watched == ReplaceCombo) {
+  const QEvent::Type type = event->type();
+  if ((watched == FindCombo || watched == ReplaceCombo) &&
+      (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)) {
+    // Only these two carry a key; the boxes see paint, focus and mouse events here too.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (type == QEvent::ShortcutOverride) {
       // Ctrl+F is the window's key elsewhere; in the boxes it finds.
       if (key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
         event->accept();
@@ -297,7 +300,7 @@ bool TSearchReplaceBar::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    if (event->type() == QEvent::KeyPress && FindReplaceComboKeyDown(key->key(), key->modifiers()))
+    if (type == QEvent::KeyPress && FindReplaceComboKeyDown(key->key(), key->modifiers()))
       return true;
   }
   return QToolBar::eventFilter(watched, event);
