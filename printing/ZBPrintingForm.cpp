@@ -1,9 +1,11 @@
 #include "ZBPrintingForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "PrintLayout.h"
 #include "ui/Tahoma.h"
@@ -27,6 +29,51 @@ QPixmap PrinterPicture() {
   return picture;
 }
 
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The top-level widget an event's receiver belongs to: a widget's window, a platform window's
+// widget, or the window of the nearest widget owning an action or a shortcut.
+QWidget* TopLevelOf(QObject* receiver) {
+  if (auto* window = qobject_cast<QWindow*>(receiver)) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->windowHandle() == window) return widget;
+    return nullptr;
+  }
+  for (QObject* o = receiver; o; o = o->parent())
+    if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
+  return nullptr;
+}
+
 }  // namespace
 
 TPrintingForm::TPrintingForm(QWidget* parent)
@@ -46,7 +93,27 @@ TPrintingForm::TPrintingForm(QWidget* parent)
   const QRect area = anchor ? anchor->frameGeometry()
                             : (screen() ? screen()->availableGeometry() : QRect(0, 0, 256, 72));
   move(area.center() - rect().center());
+  // Modal for the window manager and for the window's own checks (the automatic save waits
+  // while a modal window shows). The toolkit's modality alone is not enough: its shortcut map
+  // runs before the modal check, and events sent straight to a widget pass it by, so every
+  // input event of the job's time is looked at here.
+  setWindowModality(Qt::ApplicationModal);
+  qApp->installEventFilter(this);
 }
+
+TPrintingForm::~TPrintingForm() { qApp->removeEventFilter(this); }
+
+bool TPrintingForm::eventFilter(QObject* receiver, QEvent* event) {
+  if (!IsUserInput(event->type())) return false;
+  // Input goes only to the modal window on top: this one, or a message box shown over it.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && TopLevelOf(receiver) == modal) return false;
+  // A refused close must say so, or the window would go all the same.
+  event->ignore();
+  return true;
+}
+
+void TPrintingForm::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void TPrintingForm::ShowPrintProgress(int sheet) {
   ProgressLabel->setText(QString::fromUtf8(PrintProgressText(sheet)));

@@ -36,19 +36,20 @@ bool SetMargins(std::string_view text, TAppDocument& document) {
 
 }  // namespace
 
-int PrintToPdf(int argc, char** argv, const std::vector<std::string>& args, TAppDocument& document) {
-  if (args.size() < 3) return -1;
+int PrintToPdf(char* program, const std::string& in, const std::string& out,
+               const std::vector<std::pair<std::string, std::string>>& options,
+               TAppDocument& document) {
   document.PrintRange = 0;
   document.Copies = 1;
-  for (std::size_t i = 3; i < args.size(); ++i) {
-    if (args[i] == "--active") {
+  for (const auto& [name, value] : options) {
+    if (name == "--active") {
       document.PrintRange = 1;
-    } else if (args[i] == "--copies" && i + 1 < args.size()) {
-      const std::optional<int> copies = Number(args[++i], 1, 100);
+    } else if (name == "--copies") {
+      const std::optional<int> copies = Number(value, 1, 100);
       if (!copies) return -1;
       document.Copies = *copies;
-    } else if (args[i] == "--margins" && i + 1 < args.size()) {
-      if (!SetMargins(args[++i], document)) return -1;
+    } else if (name == "--margins") {
+      if (!SetMargins(value, document)) return -1;
     } else {
       return -1;
     }
@@ -58,12 +59,16 @@ int PrintToPdf(int argc, char** argv, const std::vector<std::string>& args, TApp
   document.TextFont = {"Courier New", 10};
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  // The toolkit sees none of the arguments: they are all ours, and files may be named like its
+  // options.
+  int toolkitArgc = 1;
+  char* toolkitArgv[] = {program, nullptr};
+  QGuiApplication application(toolkitArgc, toolkitArgv);
   try {
-    document.SetFileName(args[1]);
+    document.SetFileName(in);
     document.LoadDocument();
     TPrintService printing;
-    printing.SetPdfFileName(QString::fromStdString(args[2]));
+    printing.SetPdfFileName(QString::fromStdString(out));
     document.PrinterIndex = TPrintService::PdfIndex();
     printing.Install(document);
     document.Print();

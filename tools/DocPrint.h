@@ -3,10 +3,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class TAppDocument;
 
-// args: IN OUT [--active] [--copies N] [--margins T,B,L,R]. Returns the exit code, or -1 when
-// the arguments are wrong.
-int PrintToPdf(int argc, char** argv, const std::vector<std::string>& args, TAppDocument& document);
+// Prints the document `in` into the PDF file `out`; options: --active, --copies N,
+// --margins T,B,L,R (the last of each counts). Returns the exit code, or -1 when a value is
+// wrong.
+int PrintToPdf(char* program, const std::string& in, const std::string& out,
+               const std::vector<std::pair<std::string, std::string>>& options,
+               TAppDocument& document);

@@ -1,6 +1,7 @@
 // zabo-doc: prints a document as JSON, converts between the document formats and writes the
 // starting content of a new document. It goes through the application document's own load and
 // save, so a file's kind follows the same extension rules as in the editor.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CommandLine.h"
 #include "core/AppDocument.h"
 #include "DocJson.h"
 #ifdef ZABO_DOC_PRINT
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
 
 constexpr const char* Usage =
     "Usage:\n"
@@ -31,9 +32,12 @@ constexpr const char* Usage =
     "                                   0..50, default 20; copies 1..100)\n"
 #endif
     "  zabo-doc --help                  show this text\n"
+    "  zabo-doc --version               show the version\n"
     "\n"
     "The kind of a file follows its extension: .cvd and .txt as such, anything else is a\n"
     "Zabo document. With --partial, dump also prints what was read before a failure.\n"
+    "Options may come anywhere; after \"--\" every argument is a file, also one named like\n"
+    "an option.\n"
     "Exit codes: 0 done, 1 the document could not be read or written, 2 wrong usage.\n";
 
 int Fail(const std::exception& e) {
@@ -100,26 +104,27 @@ int New(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
-      return ExitOk;
-    }
-  }
-  if (args.empty()) return UsageError();
-  const std::string& command = args[0];
-  if (command == "dump" && args.size() == 2 && args[1] != "--partial") return Dump(args[1], false);
-  if (command == "dump" && args.size() == 3) {
-    if (args[2] == "--partial") return Dump(args[1], true);
-    if (args[1] == "--partial") return Dump(args[2], true);
-    return UsageError();
-  }
-  if (command == "convert" && args.size() == 3) return Convert(args[1], args[2]);
-  if (command == "new" && args.size() == 2) return New(args[1]);
+  const TCommandLine line = ParseCommandLine(
+      {argv + 1, argv + argc},
+      {{"--partial"}, {"--active"}, {"--copies", true}, {"--margins", true}});
+  if (const std::optional<int> exitCode = AnswerCommandLine(line, "zabo-doc", Usage, ""))
+    return *exitCode;
+  if (line.Operands.empty()) return UsageError();
+  const std::string& command = line.Operands[0];
+  const std::vector<std::string> files(line.Operands.begin() + 1, line.Operands.end());
+  // Each command takes its own options only.
+  auto only = [&line](std::initializer_list<std::string_view> allowed) {
+    for (const auto& option : line.Options)
+      if (std::find(allowed.begin(), allowed.end(), option.first) == allowed.end()) return false;
+    return true;
+  };
+  if (command == "dump" && files.size() == 1 && only({"--partial"}))
+    return Dump(files[0], line.Has("--partial"));
+  if (command == "convert" && files.size() == 2 && only({})) return Convert(files[0], files[1]);
+  if (command == "new" && files.size() == 1 && only({})) return New(files[0]);
 #ifdef ZABO_DOC_PRINT
-  if (command == "print") {
-    const int code = PrintToPdf(argc, argv, args, Document());
+  if (command == "print" && files.size() == 2 && only({"--active", "--copies", "--margins"})) {
+    const int code = PrintToPdf(argv[0], files[0], files[1], line.Options, Document());
     return code < 0 ? UsageError() : code;
   }
 #endif

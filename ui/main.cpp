@@ -1,5 +1,6 @@
 // Zabo: the notebook editor.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
@@ -9,12 +10,39 @@
 #include "Tahoma.h"
 #include "TrayLinkSocket.h"
 #include "TreeImages.h"
+#include "common/CommandLine.h"
 #include "platform/QtServices.h"
 #include "platform/Registry.h"
 #include "settings/MigrateSettings.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: zabo [--] [FILE]\n"
+    "       zabo -zabotrayoptions\n";
+
+constexpr const char* Help =
+    "\n"
+    "Zabo, the notebook editor: opens FILE (a .zbd, .cvd or .txt notebook), or what its\n"
+    "settings choose when no FILE is given.\n"
+    "\n"
+    "  -zabotrayoptions  show only the options of the tray launcher zabotray, then end\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n"
+    "  --                end of the options: a FILE named like an option follows\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // Answered before the toolkit starts, so that they need no display.
+  const TCommandLine line =
+      ParseCommandLine({argv + 1, argv + argc}, {{"-zabotrayoptions"}});
+  if (const std::optional<int> exitCode = AnswerCommandLine(line, "zabo", Usage, Help))
+    return *exitCode;
+  // The toolkit sees none of the arguments: a notebook named like one of its own options
+  // ("-style", "-reverse") must open as a notebook. Its environment variables still work.
+  int toolkitArgc = 1;
+  QApplication app(toolkitArgc, argv);
   // The program speaks Czech; so do the toolkit's own buttons and dialogs (Ano/Ne/Storno).
   QTranslator toolkitTexts;
   if (toolkitTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -37,13 +65,21 @@ int main(int argc, char* argv[]) {
 
   TMainFormContext context;
   context.Registry = &registry;
-  context.Arguments = QApplication::arguments().mid(1);
+  // The window opens the first FILE (further ones are ignored), by its full path: the recent
+  // files, and the tray that starts Zabo with one of them, need it wherever they run.
+  const bool trayOptions = line.Has("-zabotrayoptions");
+  if (trayOptions)
+    context.Arguments = {"-zabotrayoptions"};
+  else if (!line.Operands.empty()) {
+    const QString file = QString::fromLocal8Bit(line.Operands[0]);
+    context.Arguments = {file.isEmpty() ? file : QFileInfo(file).absoluteFilePath()};
+  }
   TSocketTrayLink trayLink;
   context.TrayLink = &trayLink;
   auto form = std::make_unique<TMainForm>(context);
   FixAllFormFonts();
 
-  if (!context.Arguments.isEmpty() && context.Arguments.first() == "-zabotrayoptions") {
+  if (trayOptions) {
     // The dialog's own caption says what it is; a display name would be appended to it.
     form->TrayOptionsMode = true;
     // The main window is never shown; its settings are written back as it goes, so the tray

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempFiles.h"
@@ -18,9 +19,15 @@ struct TRun {
   std::string out, err;
 };
 
+// Where and with what environment a program runs; by default the test's own.
+struct TRunPlace {
+  std::string WorkDir;              // empty: the test's
+  std::vector<std::string> Unset;   // environment variables the program does not get
+};
+
 // `program` is looked up in PATH unless it names a file.
 inline TRun RunProgram(const TTempDir& dir, const std::string& program,
-                       const std::vector<std::string>& args) {
+                       const std::vector<std::string>& args, const TRunPlace& place = {}) {
   const std::string outPath = dir.Path("stdout"), errPath = dir.Path("stderr");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -33,9 +40,19 @@ inline TRun RunProgram(const TTempDir& dir, const std::string& program,
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  if (!place.WorkDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, place.WorkDir.c_str());
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    bool keep = true;
+    for (const std::string& name : place.Unset)
+      keep = keep && !(entry.starts_with(name) && entry.size() > name.size() && entry[name.size()] == '=');
+    if (keep) env.push_back(*e);
+  }
+  env.push_back(nullptr);
   pid_t pid;
   TRun run;
-  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

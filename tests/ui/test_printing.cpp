@@ -7,12 +7,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
 #include <filesystem>
 
 #include "MainFormFixture.h"
 #include "printing/ZBPrintForm.h"
 #include "printing/ZBPrintingForm.h"
 #include "support/PdfText.h"
+#include "ui/EditorAdapter.h"
 #include "ui/Tahoma.h"
 #include "ui/ToolBars.h"
 
@@ -148,6 +151,92 @@ TEST_F(PrintingTest, NoFileChosenMeansNoJobAndAFailedJobReachesTheMessageBox) {
   EXPECT_NE(Prompts.Asked[0].Text.find("no/such/folder/out.pdf"), std::string::npos);
   EXPECT_EQ(ProgressWindows(), 0u);
   EXPECT_FALSE(std::filesystem::exists(Dir.Path("no")));
+}
+
+// What a user does while the progress shows: each reaches the window the way it would from the
+// keyboard, the mouse or the window manager.
+struct TJobInput {
+  const char* Name;
+  std::function<void()> Send;
+};
+
+TEST_F(PrintingTest, TheWindowTakesNoInputWhileTheJobRunsAndTheDocumentStaysAsItWas) {
+  // Enough sheets that the job spans many turns of the event loop.
+  std::vector<std::string> groups;
+  for (int g = 0; g < 40; ++g) groups.push_back("Skupina" + std::to_string(g) + ":a,b,c,d,e,f,g,h,i");
+  Create({QString::fromStdString(WriteDocument("Big.zbd", groups))});
+  Form->show();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClicks(Form->PageText, "ab");  // something to undo, and unsaved
+  const std::string model = ModelPicture();
+  const std::size_t undoEntries = Doc().UndoList().size();
+  const QString text = Form->PageText->toPlainText();
+  ASSERT_EQ(undoEntries, 1u);
+  ASSERT_TRUE(Doc().Modified());
+
+  const std::vector<TJobInput> inputs = {
+      {"Ctrl+N", [this] {
+         QTest::keyClick(Form->PageText, Qt::Key_N, Qt::ControlModifier);
+       }},
+      {"Nový on the toolbar", [this] {
+         QWidget* button = Form->StandardBar()->widgetForAction(Form->StandardBar()->NewBtn);
+         QTest::mouseClick(button, Qt::LeftButton);
+       }},
+      {"Delete in the tree", [this] {
+         TreeWidget().setFocus();
+         QTest::keyClick(&TreeWidget(), Qt::Key_Delete);
+       }},
+      {"Ctrl+Z", [this] {
+         QTest::keyClick(Form->PageText, Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"a click on another group", [this] {
+         QWidget* viewport = TreeWidget().viewport();
+         QTest::mouseClick(viewport, Qt::LeftButton, {},
+                           TreeWidget().visualRect(ItemAt(3)).center());
+       }},
+      {"typing", [this] { QTest::keyClicks(Form->PageText, "xyz"); }},
+      {"Ctrl+Q", [this] {
+         QTest::keyClick(Form->PageText, Qt::Key_Q, Qt::ControlModifier);
+       }},
+      {"the window's close button", [this] {
+         EXPECT_FALSE(Form->close()) << "the window closed under the job";
+       }},
+  };
+  std::size_t sent = 0;
+  std::vector<std::string> outsideTheJob;
+  QTimer sender;
+  sender.setInterval(0);
+  QObject::connect(&sender, &QTimer::timeout, [&] {
+    if (ProgressWindows() == 0) return;  // the print dialog is still open
+    const TJobInput& input = inputs[sent++];
+    input.Send();
+    if (ProgressWindows() == 0) outsideTheJob.push_back(input.Name);
+    if (sent == inputs.size()) sender.stop();
+  });
+  sender.start();
+
+  Dialogs.SaveAnswers = {Dir.Path("big.pdf")};
+  RunPrint(ChoosePdf);
+
+  EXPECT_EQ(sent, inputs.size()) << "the job ended before every input was sent";
+  EXPECT_TRUE(outsideTheJob.empty()) << testing::PrintToString(outsideTheJob);
+  EXPECT_EQ(ModelPicture(), model);
+  EXPECT_EQ(Doc().UndoList().size(), undoEntries);
+  EXPECT_EQ(Form->PageText->toPlainText(), text);
+  EXPECT_TRUE(Doc().Modified());
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_EQ(ProgressWindows(), 0u);
+  if (HavePdfToText()) {
+    EXPECT_EQ(PdfFirstLines(Dir, Dir.Path("big.pdf")).size(), 400u);
+  }
+
+  // After the job the window answers again (a window manager gives it the focus back).
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(Form->PageText, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Doc().UndoList().size(), 0u);
 }
 
 }  // namespace
