@@ -11,7 +11,8 @@
 #   SOAK_BIN=FOLDER  run the zabo and zabo-doc in FOLDER instead of building (the test run uses
 #                    the normal build this way)
 #   SOAK_RUNS=FOLDER where the evidence folders go (default: beside the programs)
-#   SOAK_PRINT=1     let print jobs run (otherwise the print dialog is always cancelled)
+#   SOAK_PRINT=0     cancel every print dialog (by default print jobs run, into PDF files, and
+#                    the random input goes on while they run: the window must ignore it)
 #   SOAK_KEEP=1      keep the evidence folder of a clean run too
 # Zabo runs in a sandbox (bubblewrap): the whole file system read-only except the run's own
 # folder, no network, a private /tmp, /run and /dev, no capabilities. Whatever the random input
@@ -210,7 +211,7 @@ shortcuts=(ctrl+n ctrl+o ctrl+s ctrl+q ctrl+z ctrl+r F1 F9 ctrl+x ctrl+c ctrl+v 
            ctrl+F5 F5 alt+1 alt+2 alt+3 alt+4 alt+5 F7 shift+F4 F2 F8 ctrl+Prior ctrl+Next
            ctrl+shift+Prior ctrl+shift+Next F11 F12 F3 ctrl+f Delete Insert shift+Delete
            shift+Insert ctrl+Insert alt+BackSpace Scroll_Lock KP_Subtract ctrl+Return shift+Return)
-[ "${SOAK_PRINT:-}" = 1 ] && shortcuts+=(ctrl+p)
+[ "${SOAK_PRINT:-1}" = 0 ] || shortcuts+=(ctrl+p)
 # Menus by their letters, and what moves inside them.
 menu_keys=(alt+s alt+a alt+z alt+t alt+n alt+v F10 s a z t n v k o u j p d l c h Down Up Left
            Right Return Escape)
@@ -327,16 +328,12 @@ while [ "$EPOCHSECONDS" -lt "$deadline" ]; do
     fail "the window did not answer for 10 s"
   fi
 
-  # A print job runs to its end untouched (changing the document under it is not safe yet).
-  printing=
   for w in "${all[@]}"; do
-    case "${names[$w]}" in "Průběh tisku") printing=1 ;; esac
-    if [ "${names[$w]}" = "Tisk" ] && [ "${SOAK_PRINT:-}" != 1 ]; then
+    if [ "${names[$w]}" = "Tisk" ] && [ "${SOAK_PRINT:-1}" = 0 ]; then
       act xdotool windowactivate --sync "$w" key Escape
       continue 2
     fi
   done
-  if [ -n "$printing" ]; then sleep 0.5; continue; fi
 
   # Input goes where the focus is; with the focus nowhere, the top window gets it.
   if [ -z "$focus" ] || [ $((focus)) -le 1 ]; then
