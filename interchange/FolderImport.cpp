@@ -85,50 +85,54 @@ std::optional<fs::path> InsideExport(const fs::path& root, const char* url) {
   return root / relative;
 }
 
-cmark_node* FirstChildOfType(cmark_node* node, cmark_node_type type) {
-  for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child))
-    if (cmark_node_get_type(child) == type) return child;
-  return nullptr;
+// The first link of a parsed piece of Markdown.
+cmark_node* FirstLink(cmark_node* root) {
+  cmark_node* link = nullptr;
+  cmark_iter* iter = cmark_iter_new(root);
+  for (cmark_event_type event; !link && (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_LINK) link = node;
+  }
+  cmark_iter_free(iter);
+  return link;
 }
 
-// The link an index entry is: "- [name](destination)".
-cmark_node* EntryLink(cmark_node* item) {
-  cmark_node* paragraph = FirstChildOfType(item, CMARK_NODE_PARAGRAPH);
-  return paragraph ? FirstChildOfType(paragraph, CMARK_NODE_LINK) : nullptr;
-}
-
-void ImportOurExport(const fs::path& root, std::string_view indexText, TOutlineBuilder& builder) {
-  TCmarkTree index = ParseMarkdown(indexText);
-  cmark_node* list = FirstChildOfType(index.get(), CMARK_NODE_LIST);
-  if (!list) return;
-  for (cmark_node* item = cmark_node_first_child(list); item; item = cmark_node_next(item)) {
-    cmark_node* link = EntryLink(item);
+// The index has one entry a line: "- [group](folder/)" or "  - [page](folder/file.md)"; a name
+// that holds a line break has it written as a character reference. Each line is parsed on its
+// own, so memory stays that of one entry however long the index is.
+void ImportOurExport(const fs::path& root, std::string_view index, TOutlineBuilder& builder) {
+  TZBDGroup* group = nullptr;
+  for (std::size_t pos = 0; pos < index.size();) {
+    std::size_t end = index.find('\n', pos);
+    if (end == std::string_view::npos) end = index.size();
+    const std::string_view line = index.substr(pos, end - pos);
+    pos = end + 1;
+    const bool isGroup = line.starts_with("- ");
+    if (!isGroup && !line.starts_with("  - ")) continue;
+    TCmarkTree entry = ParseMarkdown(line);
+    cmark_node* link = FirstLink(entry.get());
     if (!link) continue;
-    TZBDGroup* group = builder.AddGroup(InlineText(link));
-    if (!group) return;
+    const std::string name = InlineText(link);
     std::optional<fs::path> target = InsideExport(root, cmark_node_get_url(link));
-    if (target && target->filename() == "README.md") {
-      bool ok;
-      std::string text = ReadOrNote(*target, builder, ok);
-      builder.SetText(*group, text);
-    }
-    cmark_node* pages = FirstChildOfType(item, CMARK_NODE_LIST);
-    if (!pages) continue;
-    for (cmark_node* entry = cmark_node_first_child(pages); entry; entry = cmark_node_next(entry)) {
-      cmark_node* pageLink = EntryLink(entry);
-      if (!pageLink) continue;
-      TZBDPage* page = builder.AddPage(InlineText(pageLink));
-      if (!page) return;
-      std::optional<fs::path> file = InsideExport(root, cmark_node_get_url(pageLink));
-      if (!file) {
-        builder.Report().AddNote("Odkaz na stránku \"" + InlineText(pageLink) +
-                                 "\" vede mimo složku; její text nebyl načten.");
-        continue;
+    if (isGroup) {
+      group = builder.AddGroup(name);
+      if (!group) return;
+      if (target && target->filename() == "README.md") {
+        bool ok;
+        builder.SetText(*group, ReadOrNote(*target, builder, ok));
       }
-      bool ok;
-      std::string text = ReadOrNote(*file, builder, ok);
-      builder.SetText(*page, text);
+      continue;
     }
+    if (!group) continue;
+    TZBDPage* page = builder.AddPage(name);
+    if (!page) return;
+    if (!target) {
+      builder.Report().AddNote("Odkaz na stránku \"" + name +
+                               "\" vede mimo složku; její text nebyl načten.");
+      continue;
+    }
+    bool ok;
+    builder.SetText(*page, ReadOrNote(*target, builder, ok));
   }
 }
 
