@@ -4,7 +4,8 @@
 set -euo pipefail
 
 common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
-        libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n)
+        libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n
+        libcmark-dev libqt6sql6-sqlite)
 case "${1:-test}" in
   run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool
