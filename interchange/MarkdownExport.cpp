@@ -68,8 +68,8 @@ void WriteTree(const TAppDocument& document, const fs::path& root, const std::st
   const TZBDGroups& groups = document.Groups();
   std::string index;
   index.append(ExportMarker)
-      .append(" a notebook exported as Markdown. This list keeps the order and the exact names of "
-              "its groups and pages; the files hold their texts. -->\n\n# ");
+      .append(" dokument exportovaný do Markdownu. Seznam níže drží pořadí a přesné názvy "
+              "skupin a stránek, soubory jejich texty. -->\n\n# ");
   index.append(MarkdownTextUtf8(title)).append("\n\n");
   std::string text;
   for (std::int32_t g = 0; g < groups.Count(); ++g) {
