@@ -1,11 +1,10 @@
 #include "HtmlExport.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <array>
 #include <cstring>
 
 #include "InterchangeText.h"
+#include "OutputFile.h"
 #include "core/AppDocument.h"
 
 namespace {
@@ -27,36 +26,25 @@ constexpr const char* Style =
 
 constexpr std::size_t FlushSize = 1 << 20;
 
+// The page, gathered in pieces of about a megabyte.
 class THtmlWriter {
  public:
-  explicit THtmlWriter(const std::string& path) : FFile(QString::fromStdString(path)) {
-    if (!FFile.open(QIODevice::WriteOnly))
-      throw EInterchangeError("Soubor " + path + " nelze vytvořit: " +
-                              FFile.errorString().toStdString());
-    FPath = path;
-    FBuffer.reserve(FlushSize + 4096);
-  }
+  explicit THtmlWriter(const std::string& path) : FFile(path) { FBuffer.reserve(FlushSize + 4096); }
   std::string& Out() { return FBuffer; }
   void MaybeFlush() {
     if (FBuffer.size() >= FlushSize) Flush();
   }
   void Commit() {
     Flush();
-    if (!FFile.commit())
-      throw EInterchangeError("Soubor " + FPath + " nelze zapsat: " +
-                              FFile.errorString().toStdString());
+    FFile.Commit();
   }
 
  private:
   void Flush() {
-    if (FFile.write(FBuffer.data(), static_cast<qint64>(FBuffer.size())) !=
-        static_cast<qint64>(FBuffer.size()))
-      throw EInterchangeError("Soubor " + FPath + " nelze zapsat: " +
-                              FFile.errorString().toStdString());
+    FFile.Write(FBuffer);
     FBuffer.clear();
   }
-  QSaveFile FFile;
-  std::string FPath;
+  TOutputFile FFile;
   std::string FBuffer;
 };
 

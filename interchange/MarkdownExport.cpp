@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "InterchangeText.h"
+#include "OutputFile.h"
 #include "core/AppDocument.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +67,8 @@ fs::path TemporaryBeside(const fs::path& target, const char* kind) {
 
 void WriteTree(const TAppDocument& document, const fs::path& root, const std::string& title) {
   const TZBDGroups& groups = document.Groups();
+  // The index goes out as it grows, so a large notebook's index is never whole in memory.
+  TOutputFile indexFile((root / "index.md").string());
   std::string index;
   index.append(ExportMarker)
       .append(" dokument exportovaný do Markdownu. Seznam níže drží pořadí a přesné názvy "
@@ -95,9 +98,14 @@ void WriteTree(const TAppDocument& document, const fs::path& root, const std::st
       WriteFile(root / folder / file, text);
       index.append("  - [").append(MarkdownLinkText(page.Name())).append("](");
       index.append(LinkDestination(folder + "/" + file)).append(")\n");
+      if (index.size() >= (1 << 16)) {
+        indexFile.Write(index);
+        index.clear();
+      }
     }
   }
-  WriteFile(root / "index.md", index);
+  indexFile.Write(index);
+  indexFile.Commit();
 }
 
 }  // namespace
