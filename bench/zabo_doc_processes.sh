@@ -15,20 +15,8 @@ trap 'rm -rf "$work"' EXIT INT TERM
 size=$(stat -c %s "$work/large.zbd")
 cat "$work/large.zbd" >/dev/null  # every command starts from a warm page cache
 
-# measure NAME COMMAND...: one run, appending "NAME seconds kilobytes" to the results.
-measure() {
-  name=$1
-  shift
-  rm -f "$work/out.zbd"
-  # time's own wall clock counts in hundredths; the nanosecond clock around it is finer.
-  start=$(date +%s%N)
-  /usr/bin/time -v -o "$work/time.txt" "$@"
-  end=$(date +%s%N)
-  awk -v name="$name" -v ns=$((end - start)) '
-    /User time|System time/ { cpu += $NF }
-    /Maximum resident set size/ { kb = $NF }
-    END { print name, ns / 1e9, kb, cpu }' "$work/time.txt" >>"$work/results.txt"
-}
+clean() { rm -f "$work/out.zbd"; }
+. "$(dirname "$0")/process_timing.sh"
 
 : >"$work/results.txt"
 i=0
@@ -43,15 +31,4 @@ done
 # On a shared machine the wall time varies with the others' load; the processor time (user and
 # system) of the command itself varies less.
 echo "File: $size bytes; medians of $runs runs, largest peak memory"
-printf '%-10s %10s %10s %10s %8s\n' command "wall s" "cpu s" "peak MB" "x file"
-for name in "cp+sync" convert cat dump; do
-  grep "^$name " "$work/results.txt" | awk -v size="$size" -v runs="$runs" '
-    function median(a, n,   i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return a[int((n + 1) / 2)]
-    }
-    { wall[NR] = $2; cpu[NR] = $4; if ($3 > kb) kb = $3; name = $1 }
-    END { printf "%-10s %10.3f %10.2f %10.1f %8.2f\n", name, median(wall, NR), median(cpu, NR),
-          kb / 1024, kb * 1024 / size }'
-done
-awk '{ s[$1] = s[$1] sprintf(" %.3f", $2) } END { for (n in s) print "  " n ":" s[n] }' "$work/results.txt"
+report "$size" "cp+sync" convert cat dump

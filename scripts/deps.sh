@@ -6,7 +6,7 @@ set -euo pipefail
 # file and dpkg-dev: `cpack -G DEB` finds the programs' library packages with them (README).
 common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
         libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n
-        file dpkg-dev)
+        libcmark-dev libqt6sql6-sqlite file dpkg-dev)
 case "${1:-test}" in
   run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xkb-utils xdotool

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target with libFuzzer for SECONDS on its corpus, tests/fuzz/corpus/TARGET/.
 # Usage: scripts/fuzz.sh TARGET SECONDS
-#   TARGET: native_reader cvd_reader text_reader records comma_text hive pictures
+#   TARGET: native_reader cvd_reader text_reader records comma_text hive pictures cherrytree_xml
 # The clang build goes to build-fuzz/. New inputs that reach new code are merged back into the
 # corpus (minimised, one file each); a crash, hang, leak or oversized allocation stops the run
 # and leaves its input in build-fuzz/artifacts/TARGET/, and the script then fails.
@@ -22,6 +22,7 @@ case "$target" in
   hive)                     max_len=16384 malloc_mb=64 ;;
   # The decoders may take 32 Mpixels (128 MB of RGB32) for a header its bytes justify.
   pictures)                 max_len=32768 malloc_mb=256 ;;
+  cherrytree_xml)           max_len=65536 malloc_mb=64 ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

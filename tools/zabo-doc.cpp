@@ -15,6 +15,9 @@
 #ifdef ZABO_DOC_PRINT
 #include "DocPrint.h"
 #endif
+#ifdef ZABO_DOC_INTERCHANGE
+#include "DocInterchange.h"
+#endif
 
 namespace {
 
@@ -30,6 +33,13 @@ constexpr const char* Usage =
     "  zabo-doc print FILE OUT.pdf [--active] [--copies N] [--margins T,B,L,R]\n"
     "                                   print the document into a PDF file (margins in mm,\n"
     "                                   0..50, default 20; copies 1..100)\n"
+#endif
+#ifdef ZABO_DOC_INTERCHANGE
+    "  zabo-doc export FILE OUT --format html|markdown\n"
+    "                                   write the document as one web page or as a folder\n"
+    "                                   of Markdown files\n"
+    "  zabo-doc import IN OUT           read a folder of .md/.txt files (or a Markdown export)\n"
+    "                                   or a CherryTree document (.ctd, .ctb), save it as OUT\n"
 #endif
     "  zabo-doc --help                  show this text\n"
     "  zabo-doc --version               show the version\n"
@@ -125,6 +135,14 @@ int main(int argc, char** argv) {
 #ifdef ZABO_DOC_PRINT
   if (command == "print" && files.size() == 2 && only({"--active", "--copies", "--margins"})) {
     const int code = PrintToPdf(argv[0], files[0], files[1], line.Options, Document());
+    return code < 0 ? UsageError() : code;
+  }
+#endif
+#ifdef ZABO_DOC_INTERCHANGE
+  if (command == "export" || command == "import") {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const int code = command == "export" ? ExportCommand(rest, Document())
+                                         : ImportCommand(rest, Document(), argc, argv);
     return code < 0 ? UsageError() : code;
   }
 #endif

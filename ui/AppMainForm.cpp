@@ -30,6 +30,7 @@
 #include "EditorPane.h"
 #include "ElidedLabel.h"
 #include "FileDialogs.h"
+#include "InterchangeCommands.h"
 #include "FontSettings.h"
 #include "Hints.h"
 #include "NumberRowKeys.h"
@@ -213,6 +214,18 @@ void TMainForm::CreateMenus() {
   connect(PrintItem, &QAction::triggered, this, [this] { FilePrint(); });
   connect(PrintSetupItem, &QAction::triggered, this, [this] { FilePrintSetup(); });
   connect(QuitItem, &QAction::triggered, this, [this] { FileQuit(); });
+  // Export and import come after everything the menu had before them.
+  FileMenu->addSeparator();
+  QAction* exportItem = AddCommand(FileMenu, "&Exportovat...",
+                                   "Exportovat|Uloží dokument jako webovou stránku nebo jako "
+                                   "složku souborů Markdown.");
+  QAction* importItem = AddCommand(FileMenu, "I&mportovat...",
+                                   "Importovat|Otevře jako nový dokument složku poznámek nebo "
+                                   "dokument programu CherryTree.");
+  exportItem->setObjectName("ExportItem");
+  importItem->setObjectName("ImportItem");
+  connect(exportItem, &QAction::triggered, this, [this] { FInterchange->FileExport(); });
+  connect(importItem, &QAction::triggered, this, [this] { FInterchange->FileImport(); });
 
   EditMenu = menuBar()->addMenu("Úpr&avy");
   UndoItem =
@@ -305,6 +318,20 @@ void TMainForm::FormCreate() {
   FPrinting->TitleControl = PageTitle;
   FPrinting->TextControl = PageText;
   FPrinting->ShowError = [this](const std::exception& error) { ShowError(error); };
+  FInterchange = std::make_unique<TInterchangeCommands>(*FDocument, *FContext.FileDialogs,
+                                                        *FContext.Prompts);
+  FInterchange->ShowError = [this](const std::exception& error) { ShowError(error); };
+  FInterchange->AskSaveChanges = [this] { return AskSaveChanges(FDocument->FileName()); };
+  FInterchange->ShowStatus = [this](const QString& text) { FPane->ShowStatusMessage(text); };
+  FInterchange->OpenAsNew = [this](const std::string& path) {
+    // Opened like a recovered copy: the notebook has no file of its own until it is saved.
+    OpenFileSteps(path, false);
+    FDocument->SetFileName(UntitledFileName);
+    FDocument->SetDiskStamp(std::nullopt);
+    UpdateCaption();
+    FDocument->SetHasFile(false);
+    FDocument->SetModified(true);
+  };
   FTree = new TPageTree(FDocument.get(), FSettings.get(), this);
   FTree->ViewPopup = ViewPopup;
   FTree->OnError = [this](const std::exception& error) { ShowError(error); };

@@ -20,6 +20,7 @@ class QMenu;
 class QSplitter;
 class IFileDialogs;
 class TPrintCommands;
+class TInterchangeCommands;
 class IShell;
 class ITrayLink;
 class SettingsStore;
@@ -246,6 +247,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TAppDocument> FDocument;
   std::unique_ptr<TSnapshotScheduler> FRecovery;
   std::unique_ptr<TPrintCommands> FPrinting;
+  std::unique_ptr<TInterchangeCommands> FInterchange;
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   TSearchReplaceBar* FSearchBar = nullptr;

@@ -400,7 +400,9 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
   EXPECT_EQ(MenuCaptions(Form->FileMenu),
             (std::vector<std::string>{"&Nový", "&Otevřít...", "&Poslední soubory", "-", "&Uložit",
                                       "Uložit &jako...", "-", "&Tisk...", "&Nastavení tisku...",
-                                      "-", "&Konec"}));
+                                      "-", "&Konec",
+                                      // Export and import, added after what the menu had.
+                                      "-", "&Exportovat...", "I&mportovat..."}));
   struct {
     QAction* Action;
     const char* Shortcut;

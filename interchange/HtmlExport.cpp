@@ -1,0 +1,216 @@
+#include "HtmlExport.h"
+
+#include <array>
+#include <cstring>
+
+#include "InterchangeText.h"
+#include "OutputFile.h"
+#include "core/AppDocument.h"
+
+namespace {
+
+// The folder colours of the tree, darkened enough to read as text: yellow, red, green, blue,
+// violet, cyan.
+constexpr std::array<const char*, 6> TagColors = {"#9a6f00", "#aa1e1e", "#287828",
+                                                  "#1e46aa", "#6e2896", "#00808c"};
+
+constexpr const char* Style =
+    "body{font-family:Tahoma,Verdana,sans-serif;max-width:52em;margin:1em auto;padding:0 1em;"
+    "color:#111;background:#fff}"
+    "nav ul{list-style:none;padding-left:1.2em}nav>ul{padding-left:0}"
+    "h2{border-bottom:1px solid #999;margin-top:2em}h3{margin-top:1.5em}"
+    ".text{white-space:pre-wrap;overflow-wrap:anywhere;font-family:inherit;margin:.5em 0}"
+    "a{color:#1e46aa}"
+    "@media print{nav{page-break-after:always}section{page-break-before:always}"
+    "article{page-break-inside:avoid}body{max-width:none;margin:0}a{color:inherit}}";
+
+constexpr std::size_t FlushSize = 1 << 20;
+
+// The page, gathered in pieces of about a megabyte.
+class THtmlWriter {
+ public:
+  explicit THtmlWriter(const std::string& path) : FFile(path) { FBuffer.reserve(FlushSize + 4096); }
+  std::string& Out() { return FBuffer; }
+  void MaybeFlush() {
+    if (FBuffer.size() >= FlushSize) Flush();
+  }
+  void Commit() {
+    Flush();
+    FFile.Commit();
+  }
+
+ private:
+  void Flush() {
+    FFile.Write(FBuffer);
+    FBuffer.clear();
+  }
+  TOutputFile FFile;
+  std::string FBuffer;
+};
+
+// UTF-8 text escaped for HTML and XML alike. Control characters no page may hold become U+FFFD;
+// every line break becomes LF (the text keeps its breaks through white-space:pre-wrap).
+void AppendEscaped(std::string& out, std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      case '\r': out += '\n'; break;
+      case '\n':
+      case '\t': out += c; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          out += "\xEF\xBF\xBD";
+        } else if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() &&
+                   static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+          // A C1 control (the bytes code page 1250 leaves undefined).
+          out += "\xEF\xBF\xBD";
+          ++i;
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+constexpr std::array<std::string_view, 10> LinkPrefixes = {
+    "http://", "https://", "ftp://", "mailto:", "news:", "telnet:", "file:", "gopher:",
+    "www.",    "ftp."};
+
+bool IsLinkByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u > 0x20 && u != 0x7F && std::strchr("<>\"'`{}|\\^", c) == nullptr;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if ((s[i] | 0x20) != prefix[i] && s[i] != prefix[i]) return false;
+  return true;
+}
+
+// The length of a web address starting at s[0], or 0.
+std::size_t LinkLength(std::string_view s) {
+  for (std::string_view prefix : LinkPrefixes) {
+    if (!StartsWithNoCase(s, prefix)) continue;
+    std::size_t n = 0;
+    while (n < s.size() && IsLinkByte(s[n])) ++n;
+    // Punctuation after an address belongs to the sentence.
+    while (n > prefix.size() && std::strchr(".,;:!?)]", s[n - 1]) != nullptr) --n;
+    return n > prefix.size() ? n : 0;
+  }
+  return 0;
+}
+
+// A text with its web addresses as links.
+void AppendText(std::string& out, std::string_view utf8) {
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i] | 0x20;
+    if (c != 'h' && c != 'w' && c != 'f' && c != 'm' && c != 'n' && c != 't' && c != 'g') continue;
+    if (i > 0 && (std::isalnum(static_cast<unsigned char>(utf8[i - 1])) || utf8[i - 1] == '.'))
+      continue;
+    const std::size_t n = LinkLength(utf8.substr(i));
+    if (n == 0) continue;
+    AppendEscaped(out, utf8.substr(done, i - done));
+    std::string_view link = utf8.substr(i, n);
+    out += "<a href=\"";
+    if (StartsWithNoCase(link, "www.")) out += "http://";
+    if (StartsWithNoCase(link, "ftp.")) out += "ftp://";
+    AppendEscaped(out, link);
+    out += "\">";
+    AppendEscaped(out, link);
+    out += "</a>";
+    i += n - 1;
+    done = i + 1;
+  }
+  AppendEscaped(out, utf8.substr(done));
+}
+
+void AppendName(std::string& out, std::string& scratch, const std::string& cp1250) {
+  scratch.clear();
+  AppendModelAsUtf8Lf(scratch, cp1250);
+  AppendEscaped(out, scratch);
+}
+
+// A group's or page's text, when it has one.
+void AppendTextBlock(std::string& out, std::string& scratch, const std::string& cp1250) {
+  if (cp1250.empty()) return;
+  out += "<div class=\"text\">";
+  scratch.clear();
+  AppendModelAsUtf8Lf(scratch, cp1250);
+  AppendText(out, scratch);
+  out += "</div>\n";
+}
+
+std::string GroupId(std::int32_t g) { return "s" + std::to_string(g + 1); }
+std::string PageId(std::int32_t g, std::int32_t p) {
+  return GroupId(g) + "-" + std::to_string(p + 1);
+}
+
+}  // namespace
+
+void ExportHtml(const TAppDocument& document, const std::string& path, const std::string& title) {
+  THtmlWriter writer(path);
+  std::string& out = writer.Out();
+  std::string scratch;
+  const TZBDGroups& groups = document.Groups();
+
+  out += "<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+         "<meta name=\"generator\" content=\"Zabo\"/>\n<title>";
+  AppendEscaped(out, title);
+  out += "</title>\n<style>";
+  out += Style;
+  out += "</style>\n</head>\n<body>\n<h1>";
+  AppendEscaped(out, title);
+  out += "</h1>\n";
+
+  if (groups.Count() > 0) {
+    out += "<nav>\n<h2>Obsah</h2>\n<ul>\n";
+    for (std::int32_t g = 0; g < groups.Count(); ++g) {
+      const TZBDGroup& group = *groups.Items(g);
+      out += "<li><a href=\"#" + GroupId(g) + "\">";
+      AppendName(out, scratch, group.Name());
+      out += "</a>";
+      if (group.Pages().Count() > 0) {
+        out += "\n<ul>\n";
+        for (std::int32_t p = 0; p < group.Pages().Count(); ++p) {
+          out += "<li><a href=\"#" + PageId(g, p) + "\">";
+          AppendName(out, scratch, group.Pages().Items(p)->Name());
+          out += "</a></li>\n";
+        }
+        out += "</ul>\n";
+      }
+      out += "</li>\n";
+      writer.MaybeFlush();
+    }
+    out += "</ul>\n</nav>\n";
+  }
+
+  for (std::int32_t g = 0; g < groups.Count(); ++g) {
+    const TZBDGroup& group = *groups.Items(g);
+    out += "<section id=\"" + GroupId(g) + "\">\n<h2 style=\"color:";
+    out += TagColors[group.Tag() < TagColors.size() ? group.Tag() : 0];
+    out += "\">";
+    AppendName(out, scratch, group.Name());
+    out += "</h2>\n";
+    AppendTextBlock(out, scratch, group.Text());
+    for (std::int32_t p = 0; p < group.Pages().Count(); ++p) {
+      const TZBDPage& page = *group.Pages().Items(p);
+      out += "<article id=\"" + PageId(g, p) + "\">\n<h3>";
+      AppendName(out, scratch, page.Name());
+      out += "</h3>\n";
+      AppendTextBlock(out, scratch, page.Text());
+      out += "</article>\n";
+      writer.MaybeFlush();
+    }
+    out += "</section>\n";
+  }
+  out += "</body>\n</html>\n";
+  writer.Commit();
+}

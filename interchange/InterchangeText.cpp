@@ -1,0 +1,59 @@
+#include "InterchangeText.h"
+
+#include <algorithm>
+
+#include "core/Cp1250.h"
+
+std::string ModelToUtf8Lf(std::string_view text) {
+  std::string out;
+  AppendModelAsUtf8Lf(out, text);
+  return out;
+}
+
+void AppendModelAsUtf8Lf(std::string& out, std::string_view text) {
+  std::string utf8;
+  AssignCp1250AsUtf8(utf8, text);
+  out.reserve(out.size() + utf8.size());
+  const std::size_t n = utf8.size();
+  std::size_t start = 0;
+  while (start < n) {
+    std::size_t cr = utf8.find("\r\n", start);
+    if (cr == std::string::npos) cr = n;
+    out.append(utf8, start, cr - start);
+    if (cr == n) break;
+    out += '\n';
+    start = cr + 2;
+  }
+}
+
+std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost) {
+  std::string bytes = Utf8ToCp1250(utf8);
+  // The codec puts "?" for what it cannot hold; the "?" that were there before are the rest.
+  lost += std::count(bytes.begin(), bytes.end(), '?') - std::count(utf8.begin(), utf8.end(), '?');
+  const std::size_t lf = std::count(bytes.begin(), bytes.end(), '\n');
+  if (lf == 0) return bytes;
+  std::string out;
+  out.reserve(bytes.size() + lf);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
+    out += bytes[i];
+  }
+  return out;
+}
+
+std::string TextFileToUtf8(std::string_view bytes) {
+  constexpr std::string_view Bom = "\xEF\xBB\xBF";
+  if (bytes.starts_with(Bom)) return std::string(bytes.substr(Bom.size()));
+  const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                [](char c) { return static_cast<unsigned char>(c) > 127; });
+  if (!high || IsValidUtf8(bytes)) return std::string(bytes);
+  return Cp1250ToUtf8(bytes);
+}
+
+std::string_view Utf8Prefix(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
+  std::size_t end = limit;
+  // Back off continuation bytes so a character is kept whole or not at all.
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}

@@ -1,0 +1,31 @@
+// Document text at the edge of the outside formats: the document keeps code page 1250 with CR LF
+// line breaks, every file we write or read outside it is UTF-8 with LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/SysErrors.h"
+
+// A failure of an export or an import, with the message the user sees (UTF-8).
+class EInterchangeError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Document bytes as UTF-8, each CR LF as one LF (a lone CR or LF stays as it is).
+std::string ModelToUtf8Lf(std::string_view text);
+void AppendModelAsUtf8Lf(std::string& out, std::string_view text);
+
+// UTF-8 as document bytes: each LF not already after a CR becomes CR LF, a character code page
+// 1250 lacks (and each malformed sequence) becomes "?", and lost counts those.
+std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost);
+
+// The bytes of a text file of unknown encoding as UTF-8, by the rule of ".txt" documents: a
+// byte-order mark or well-formed UTF-8 with a byte above 127 is UTF-8, anything else is code
+// page 1250 (which holds every byte, so nothing is lost here).
+std::string TextFileToUtf8(std::string_view bytes);
+
+// The longest prefix of s of at most limit bytes that does not cut a UTF-8 sequence.
+std::string_view Utf8Prefix(std::string_view s, std::size_t limit);
