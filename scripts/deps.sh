@@ -4,11 +4,12 @@
 set -euo pipefail
 
 common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
-        libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n)
+        libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n
+        libmimalloc-dev)
 case "${1:-test}" in
   run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool
-              xdg-utils shared-mime-info desktop-file-utils appstream dpkg-dev libfile-mimeinfo-perl poppler-utils trayer) ;;
+              xdg-utils shared-mime-info desktop-file-utils appstream dpkg-dev libfile-mimeinfo-perl poppler-utils trayer time) ;;
   # The fuzz build: clang with libFuzzer and the sanitizer runtimes (libclang-rt-14-dev).
   fuzz) pkgs=("${common[@]}" clang libclang-rt-14-dev) ;;
   *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
