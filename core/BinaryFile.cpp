@@ -292,6 +292,11 @@ std::uint8_t TBinaryFile::ReadByte() {
 }
 
 std::int32_t TBinaryFile::ReadInteger() {
+  if (FBufferPos + 4 <= FBufferEnd) {
+    const std::int32_t value = DecodeLittleEndian(FBuffer.get() + FBufferPos);
+    FBufferPos += 4;
+    return value;
+  }
   char bytes[4];
   ReadExact(bytes, 4);
   return DecodeLittleEndian(bytes);
