@@ -324,10 +324,10 @@ void TMainForm::FormCreate() {
   connect(OptionsItem, &QAction::triggered, this, [this] { Options(); });
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
-  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál Zabou.", Qt::Key_F1);
+  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál programu Zabo.", Qt::Key_F1);
   WWWItem =
-      AddCommand(HelpMenu, "&WWW stránky Zabou",
-                 "&WWW stránky Zabou|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
+      AddCommand(HelpMenu, "&WWW stránky programu Zabo",
+                 "&WWW stránky programu Zabo|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
   HelpMenu->addSeparator();
   AboutItem = AddCommand(HelpMenu, "&O aplikaci...", "Info|Zobrazí informace o aplikaci.");
   connect(ManualItem, &QAction::triggered, this, [this] { Manual(); });

@@ -13,7 +13,7 @@ class QWidget;
 // The document filter in the "description|pattern|description|pattern" form the settings and the
 // menus share; the entries are chosen by their 1-based position.
 inline constexpr const char* DocumentFilter =
-    "dokumenty Zabou (*.zbd)|*.zbd|dokumenty Corvelu (*.cvd)|*.cvd|textové soubory (*.txt)|*.txt|"
+    "dokumenty programu Zabo (*.zbd)|*.zbd|dokumenty Corvelu (*.cvd)|*.cvd|textové soubory (*.txt)|*.txt|"
     "všechny soubory (*.*)|*.*";
 inline constexpr const char* DocumentDefaultExt = "zbd";
 
@@ -45,7 +45,7 @@ class IFileDialogs {
   }
 };
 
-// The filter turned into Qt's name filters ("dokumenty Zabou (*.zbd)"); "*.*" means every file.
+// The filter turned into Qt's name filters ("dokumenty programu Zabo (*.zbd)"); "*.*" means every file.
 QStringList QtNameFilters(const QString& filter);
 // The file name with the default extension added when it has none.
 QString WithDefaultExt(const QString& path, const QString& ext);

@@ -376,6 +376,12 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
             (std::vector<std::string>{"&Nový", "&Otevřít...", "&Poslední soubory", "-", "&Uložit",
                                       "Uložit &jako...", "-", "&Tisk...", "&Nastavení tisku...",
                                       "-", "&Konec"}));
+  // The program's name stays undeclined: "programu Zabo" where Czech wants a genitive.
+  EXPECT_EQ(MenuCaptions(Form->HelpMenu),
+            (std::vector<std::string>{"&Manuál", "&WWW stránky programu Zabo", "-",
+                                      "&O aplikaci..."}));
+  EXPECT_EQ(QtNameFilters(QString::fromUtf8(DocumentFilter)).first(),
+            QStringLiteral("dokumenty programu Zabo (*.zbd)"));
   struct {
     QAction* Action;
     const char* Shortcut;
@@ -389,7 +395,9 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
       {Form->QuitItem, "Ctrl+Q", "Konec", "Ukončí aplikaci."},
       {Form->UndoItem, "Ctrl+Z", "Zpět", "Obnoví stav před poslední akcí."},
       {Form->RedoItem, "Ctrl+R", "Znovu", "Znovu provede akci vrácenou zpět."},
-      {Form->ManualItem, "F1", "Manuál", "Zobrazí manuál Zabou."},
+      {Form->ManualItem, "F1", "Manuál", "Zobrazí manuál programu Zabo."},
+      {Form->WWWItem, "", "&WWW stránky programu Zabo",
+       "Zobrazí stránky programu Zabo v internetovém prohlížeči."},
       {Form->AboutItem, "", "Info", "Zobrazí informace o aplikaci."},
       {Tree().NewGroupItem, "F7", "Nová skupina", "Vytvoří novou skupinu."},
       {Tree().NewPageItem, "Shift+F4", "Nová stránka", "Vytvoří novou stránku."},
