@@ -140,7 +140,10 @@ void TMainForm::CreateFileAssociations() {
       "FileAssociations.CheckOnAppStart",
       [&associations] { return associations.CheckOnAppStart(); },
       [&associations](bool on) { associations.SetCheckOnAppStart(on); });
-  Guarded([&] { associations.RunStartupTest(); });
+  Guarded([&] {
+    associations.TakeOverOwnEntries();
+    associations.RunStartupTest();
+  });
 }
 
 void TMainForm::CreateControls() {
