@@ -49,6 +49,15 @@ class IFileDialogs {
 QStringList QtNameFilters(const QString& filter);
 // The file name with the default extension added when it has none.
 QString WithDefaultExt(const QString& path, const QString& ext);
+// The name a notebook is saved under when the document filter's entry filterIndex (1-based) was
+// chosen: a name that does not end with one of the program's extensions gets that entry's
+// ("Zápisník č. 1" is no name with an extension " 1"); with "all files" only a name without any
+// extension gets the default one.
+QString WithDocumentExt(const QString& path, int filterIndex);
+
+// The font the font dialog starts at: the font itself, in the family it is shown in when its
+// own is missing, with the style as that family names it, so that OK without a change keeps it.
+QFont FontDialogStart(const QFont& font);
 
 class TQtFileDialogs : public IFileDialogs {
  public:
