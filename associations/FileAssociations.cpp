@@ -18,6 +18,7 @@
 #include "associations/DocumentIcon.h"
 #include "associations/FACheckForm.h"
 #include "common/ProgramFiles.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -239,6 +240,45 @@ bool TFileAssociations::AllAssociated() const {
   for (const TAssociation& a : FAssociations)
     if (!IsAssociated(a)) return false;
   return true;
+}
+
+namespace {
+// The program an entry starts, when that is a file that exists; a bare name goes by PATH.
+QString EntryProgram(const std::string& entry) {
+  QString program = Q(ExecProgramOf(DesktopEntryValue(entry, "Exec")));
+  if (!program.isEmpty() && !program.contains('/'))
+    program = QStandardPaths::findExecutable(program);
+  return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+}
+}  // namespace
+
+void TFileAssociations::TakeOverOwnEntries() {
+  const QFileInfo self(Q(ProgramPath));
+  if (Folders.DataHome.empty() || !HasInstalledMenuEntry(self.absolutePath().toStdString()))
+    return;
+  const QString us = self.canonicalFilePath();
+  const std::string applications = Folders.DataHome + "/applications";
+  bool changed = false;
+  // Ours: the menu entry starts a program called like this one.
+  const std::string menuEntry = applications + "/" + MenuEntryFileName;
+  if (std::optional<QByteArray> text = ReadFile(menuEntry)) {
+    const std::string entry = text->toStdString();
+    const QString named = Q(ExecProgramOf(DesktopEntryValue(entry, "Exec")));
+    if (QFileInfo(named).fileName() == self.fileName() && EntryProgram(entry) != us)
+      changed |= QFile::remove(Q(menuEntry));
+  }
+  // Ours: the document entry opens our type.
+  for (const TAssociation& a : FAssociations) {
+    std::optional<QByteArray> text = ReadFile(DesktopEntryPath(a));
+    std::optional<std::string> wanted = DesktopEntryText(a, ProgramPath, ApplicationTitle);
+    if (!text || !wanted || *text == QByteArray::fromStdString(*wanted)) continue;
+    const std::string entry = text->toStdString();
+    if (DesktopEntryValue(entry, "MimeType").find(MimeTypeName(a)) == std::string::npos ||
+        EntryProgram(entry) == us)
+      continue;
+    changed |= WriteFile(DesktopEntryPath(a), QByteArray::fromStdString(*wanted));
+  }
+  if (changed) RunDesktopTool("update-desktop-database", applications);
 }
 
 void TFileAssociations::RunStartupTest() {

@@ -68,6 +68,11 @@ class TFileAssociations {
   // When CheckOnAppStart is on and a type is neither registered for the user nor installed
   // with the program, the dialog with its first text (which says double clicks do not work).
   void RunStartupTest();
+  // An installed program takes over what a build of it (or a program since removed) left in the
+  // user's applications folder: our document entry is written anew for this program, and our
+  // menu entry, which would only hide the package's, goes. Entries that name this program, or
+  // that are not ours, stay as they are.
+  void TakeOverOwnEntries();
 
   static std::vector<std::string> SplitExtensions(const std::string& text);
 

@@ -379,7 +379,7 @@ QWidget* TOptionsForm::CreatePanelPage() {
   auto* page = new QWidget;
   QVBoxLayout* layout = PageLayout(page);
   AddFontRow(layout, PanelFontPanel, ChangePanelFontBtn);
-  ShowLogoCheck = AddCheck(layout, "Zobrazovat &logo Zabou");
+  ShowLogoCheck = AddCheck(layout, "Zobrazovat &logo Zabo");
   layout->addWidget(Heading("Pozadí", page));
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(3);

@@ -86,7 +86,7 @@ bool SetTrayAutoStart(const std::string& trayProgramPath, bool on) {
   out << "[Desktop Entry]\n"
       << "Type=Application\n"
       << "Name=ZaboTray\n"
-      << "Comment=Nabídka posledních souborů Zabou v oznamovací oblasti\n"
+      << "Comment=Nabídka posledních souborů programu Zabo v oznamovací oblasti\n"
       << "Exec=" << QuoteExec(QString::fromStdString(trayProgramPath)) << "\n"
       << "Terminal=false\n"
       << "X-GNOME-Autostart-enabled=true\n";

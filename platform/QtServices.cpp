@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 
 #include "QtText.h"
 
@@ -171,11 +171,39 @@ std::string CannotOpenMessage(const std::string& address) {
 
 bool TQtShell::OpenUrl(const std::string& utf8Url) {
   QUrl url = UrlFromLinkText(utf8Url);
-  return url.isValid() && QDesktopServices::openUrl(url);
+  if (!url.isValid()) return false;
+  Launch(url.toString(QUrl::FullyEncoded), utf8Url);
+  return true;
 }
 
 bool TQtShell::OpenFile(const std::string& path) {
   if (path.empty()) return false;
   QString file = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  Launch(file, path);
+  return true;
+}
+
+void TQtShell::Launch(const QString& argument, const std::string& address) {
+  // The opener may run until the program it started ends (a browser without a desktop around
+  // it): it is never waited for here, and it outlives the shell and the window.
+  auto* opener = new QProcess;
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->setInputChannelMode(QProcess::ForwardedInputChannel);
+  auto refused = [this, address] {
+    if (Refused) Refused(address);
+  };
+  QObject::connect(opener, &QProcess::finished, &FAlive,
+                   [refused](int code, QProcess::ExitStatus status) {
+                     if (status != QProcess::NormalExit || code != 0) refused();
+                   });
+  QObject::connect(opener, &QProcess::errorOccurred, &FAlive,
+                   [refused](QProcess::ProcessError error) {
+                     if (error == QProcess::FailedToStart) refused();
+                   });
+  QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+  QObject::connect(opener, &QProcess::errorOccurred, opener,
+                   [opener](QProcess::ProcessError error) {
+                     if (error == QProcess::FailedToStart) opener->deleteLater();
+                   });
+  opener->start(QString::fromLatin1(Opener), {argument});
 }

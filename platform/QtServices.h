@@ -1,9 +1,11 @@
 // The services of core/Services.h on Qt, plus the shell, which only the window needs.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <string>
 
 #include "core/Services.h"
@@ -42,9 +44,9 @@ class TQtClipboard : public IClipboard {
 // The millisecond tick count of the monotonic clock, truncated to 32 bits like the system's.
 class TQtTicks final : public TSteadyTicks {};
 
-// Hands links and documents to the desktop's default applications. Everything goes through a
-// QUrl to QDesktopServices, never through a command line, so no text of a document can become
-// a command.
+// Hands links and documents to the desktop's default applications. Addresses go to the desktop's
+// opener as one argument of a process, never through a command line, so no text of a document
+// can become a command.
 class IShell {
  public:
   virtual ~IShell() = default;
@@ -52,12 +54,22 @@ class IShell {
   virtual bool OpenUrl(const std::string& utf8Url) = 0;
   // A local file (native path).
   virtual bool OpenFile(const std::string& path) = 0;
+  // The desktop may refuse only after the call returned (no program for the type, no browser):
+  // then this hears of it, with the address as it was given.
+  std::function<void(const std::string& address)> Refused;
 };
 
+// Runs the freedesktop opener ("xdg-open", found on PATH) for each address and waits for its exit
+// status without blocking the caller; an opener that fails or cannot start counts as refused.
 class TQtShell : public IShell {
  public:
+  static constexpr const char* Opener = "xdg-open";
   bool OpenUrl(const std::string& utf8Url) override;
   bool OpenFile(const std::string& path) override;
+
+ private:
+  void Launch(const QString& argument, const std::string& address);
+  QObject FAlive;  // openers that end after the shell is gone tell nobody
 };
 
 // What the user is told when the desktop could not open an address (a link, a file).

@@ -8,7 +8,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
         libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n
         libcmark-dev libqt6sql6-sqlite libmimalloc-dev file dpkg-dev)
 case "${1:-test}" in
-  run)  pkgs=("${common[@]}" xvfb xauth openbox x11vnc) ;;
+  run)  pkgs=("${common[@]}" xdg-utils xvfb xauth openbox x11vnc) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xkb-utils xdotool
               xdg-utils shared-mime-info desktop-file-utils appstream libfile-mimeinfo-perl poppler-utils trayer
               procps bubblewrap time) ;;
@@ -27,6 +27,8 @@ done
 if [ "$(id -u)" -ne 0 ]; then
   echo "Zabo needs these packages; install them and run this again:" >&2
   echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  echo "or, where there is no sudo, as root (su -):" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"

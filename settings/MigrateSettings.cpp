@@ -132,7 +132,7 @@ void MigrateSettings(TRegistry& registry, IPrompts& prompts, const TShortcutTarg
     if (!found) {
       WriteDefaults(registry, 1);
     } else {
-      std::string question = FormatMsg(FormatMsg("V registrech bylo nalezeno nastavení Zabou verze "
+      std::string question = FormatMsg(FormatMsg("V registrech bylo nalezeno nastavení programu Zabo verze "
                                                  "%s. Chcete toto nastavení použít jako "
                                                  "výchozí i pro verzi %s?",
                                                  found->Version),
@@ -159,13 +159,13 @@ void MigrateSettings(TRegistry& registry, IPrompts& prompts, const TShortcutTarg
 void OfferShortcuts(IPrompts& prompts, const TShortcutTarget& target) {
   // An installed Zabo has its menu entry already; a second one would only shadow it.
   if (!HasInstalledMenuEntry(FolderOf(target.ProgramPath)) &&
-      Ask(prompts, "Chcete umístit zástupce Zabou do nabídky aplikací?")) {
+      Ask(prompts, "Chcete umístit zástupce programu Zabo do nabídky aplikací?")) {
     std::string folder = ShellFolderPath("Programs");
     std::error_code ec;
     fs::create_directories(folder, ec);  // a fresh account may not have one yet
     CreateShellLink(folder + "/" + MenuEntryFileName, target, Caption);
   }
-  if (Ask(prompts, "Chcete umístit zástupce Zabou na pracovní plochu?"))
+  if (Ask(prompts, "Chcete umístit zástupce programu Zabo na pracovní plochu?"))
     CreateShellLink(ShellFolderPath("Desktop") + "/" + MenuEntryFileName, target, Caption);
 }
 

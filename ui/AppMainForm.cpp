@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -29,6 +30,7 @@
 #include "EditorAdapter.h"
 #include "EditorPane.h"
 #include "ElidedLabel.h"
+#include "OpenFileRecord.h"
 #include "FileDialogs.h"
 #include "InterchangeCommands.h"
 #include "FontSettings.h"
@@ -85,6 +87,12 @@ std::string DirectoryOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
 
+// Paths are kept absolute and clean: the recent files and the tray open them from anywhere.
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
+}
+
 bool FileExists(const std::string& path) {
   return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
 }
@@ -119,6 +127,10 @@ TMainForm::TMainForm(const TMainFormContext& context, QWidget* parent)
     FOwnShell = std::make_unique<TQtShell>();
     FContext.Shell = FOwnShell.get();
   }
+  // The desktop's late refusals (the manual, the web page, links) are told like the early ones.
+  FContext.Shell->Refused = [this](const std::string& address) {
+    ShowError(Exception(CannotOpenMessage(address)));
+  };
   // The store loads before the window's own set-up, which already reads its values.
   FSettings = CreateMainFormStore(*FContext.Registry);
   FSettings->LoadSettings();
@@ -143,7 +155,10 @@ void TMainForm::CreateFileAssociations() {
       "FileAssociations.CheckOnAppStart",
       [&associations] { return associations.CheckOnAppStart(); },
       [&associations](bool on) { associations.SetCheckOnAppStart(on); });
-  Guarded([&] { associations.RunStartupTest(); });
+  Guarded([&] {
+    associations.TakeOverOwnEntries();
+    associations.RunStartupTest();
+  });
 }
 
 void TMainForm::CreateControls() {
@@ -353,10 +368,10 @@ void TMainForm::FormCreate() {
   connect(OptionsItem, &QAction::triggered, this, [this] { Options(); });
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
-  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál Zabou.", Qt::Key_F1);
+  ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál programu Zabo.", Qt::Key_F1);
   WWWItem =
-      AddCommand(HelpMenu, "&WWW stránky Zabou",
-                 "&WWW stránky Zabou|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
+      AddCommand(HelpMenu, "&WWW stránky programu Zabo",
+                 "&WWW stránky programu Zabo|Zobrazí stránky programu Zabo v internetovém prohlížeči.");
   HelpMenu->addSeparator();
   AboutItem = AddCommand(HelpMenu, "&O aplikaci...", "Info|Zobrazí informace o aplikaci.");
   connect(ManualItem, &QAction::triggered, this, [this] { Manual(); });
@@ -381,6 +396,8 @@ void TMainForm::FormCreate() {
   LoadToolbars(*FContext.Registry, *this, Toolbars());
   LoadEditorFromActive();
   ShowActiveTitle();
+  FOpenFiles = std::make_unique<TOpenFileRecord>(
+      FContext.OpenFilesFolder ? *FContext.OpenFilesFolder : TOpenFileRecord::DefaultFolder());
   // 8. The start-up document; its failure is shown and the set-up goes on.
   OpenStartupDocument();
   // 9, 11. Files dropped anywhere but on the editor open; the editor takes links.
@@ -567,9 +584,33 @@ void TMainForm::FloatToolbarsWhenExposed(int attempts) {
       FloatToolbarsWhenExposed(attempts - 1);
       return;
     }
+    // The start gave the focus to the editor (or left it in the tree); a floated toolbar is a
+    // window of its own that the desktop activates when it appears, so the main window takes
+    // the keyboard back once the toolbars are out.
+    QPointer<QWidget> focus = focusWidget();
+    if (!focus) focus = PageText->isEnabled() ? static_cast<QWidget*>(PageText) : FTree->PageTree;
     FloatLoadedToolbars(*this, Toolbars());
     FViews->SetMarksFromState();
     FSearchBar->SetMarksFromState();
+    for (QToolBar* bar : Toolbars())
+      if (bar->isFloating() && bar->isVisible()) return ReclaimFocus(focus, 20);
+  });
+}
+
+void TMainForm::ReclaimFocus(QPointer<QWidget> focus, int attempts) {
+  // The window manager maps and focuses the toolbar windows in its own time: the main window
+  // asks again until it is the active one and the toolbars are on the screen.
+  QTimer::singleShot(50, this, [this, focus, attempts] {
+    bool toolbarsShown = true;
+    for (QToolBar* bar : Toolbars())
+      if (bar->isFloating() && bar->isVisible())
+        toolbarsShown &= bar->windowHandle() && bar->windowHandle()->isExposed();
+    if (!isActiveWindow()) {
+      activateWindow();
+      raise();
+    }
+    if (focus && focus->isEnabled() && focus->isVisible()) focus->setFocus();
+    if (attempts > 0 && (!toolbarsShown || !isActiveWindow())) ReclaimFocus(focus, attempts - 1);
   });
 }
 
@@ -611,6 +652,7 @@ TMainForm::~TMainForm() {
   PageText->OnDoubleClick = nullptr;
   PageText->OnContextMenu = nullptr;
   PageText->OnWheel = nullptr;
+  FContext.Shell->Refused = nullptr;
   if (DefaultDocumentListener == this) DefaultDocumentListener = nullptr;
   if (DefaultPageListener == this) DefaultPageListener = nullptr;
   if (DefaultPagesListener == this) DefaultPagesListener = nullptr;
@@ -701,7 +743,7 @@ void TMainForm::ShowError(const std::exception& error) {
 void TMainForm::OpenStartupDocument() {
   if (!FContext.Arguments.isEmpty()) {
     if (FContext.Arguments.first() == "-zabotrayoptions") return;
-    Guarded([&] { OpenFileSteps(FContext.Arguments.first().toStdString(), true); });
+    OpenAtStart(FContext.Arguments.first().toStdString());
     return;
   }
   switch (FSettings->GetInt("Startup")) {
@@ -715,7 +757,7 @@ void TMainForm::OpenStartupDocument() {
     case 2: {
       std::string recent = FSettings->RecentFile(0);
       if (FileExists(recent))
-        Guarded([&] { OpenFileSteps(recent, true); });
+        OpenAtStart(recent);
       else
         FileNew();
       break;
@@ -723,7 +765,7 @@ void TMainForm::OpenStartupDocument() {
     case 3: {
       std::string file = FSettings->GetString("StartupFile");
       if (FileExists(file))
-        Guarded([&] { OpenFileSteps(file, true); });
+        OpenAtStart(file);
       else
         FileNew();
       break;
@@ -733,8 +775,19 @@ void TMainForm::OpenStartupDocument() {
   }
 }
 
-void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
+void TMainForm::OpenAtStart(const std::string& path) {
+  // Declined because another Zabo has the file: a new document, as for a file that is gone.
+  bool declined = false;
+  Guarded([&] { declined = !OpenFileSteps(path, TRecentStep::AfterLoad); });
+  if (declined) FileNew();
+}
+
+bool TMainForm::OpenFileSteps(const std::string& given, TRecentStep recent) {
+  const std::string path = AbsolutePath(given);
+  if (!MayOpenHere(path)) return false;
   FDocument->SetFileName(path);
+  // A dropped file enters the recent files before it is read, also when reading then fails.
+  if (recent == TRecentStep::BeforeLoad) AddRecentFile(FDocument->FileName());
   try {
     FDocument->LoadDocument();
   } catch (...) {
@@ -742,27 +795,34 @@ void TMainForm::OpenFileSteps(const std::string& path, bool addRecent) {
     // writing the fragment over it. A fragment is worth asking about before it goes; nothing
     // at all is not.
     FDocument->SetHasFile(false);
+    FOpenFiles->Release();
     UpdateCaption();
     FDocument->SetModified(FDocument->Groups().Count() > 0);
     throw;
   }
-  if (addRecent) AddRecentFile(FDocument->FileName());
+  FOpenFiles->Claim(path);
+  if (recent == TRecentStep::AfterLoad) AddRecentFile(FDocument->FileName());
   UpdateCaption();
   QModelIndex current = FTree->PageTree->currentIndex();
   if (current.isValid()) FTree->PageTree->scrollTo(current, QAbstractItemView::PositionAtTop);
   if (PageText->isEnabled()) PageText->setFocus();
   FDocument->SetModified(false);
   FDocument->SetHasFile(true);
+  return true;
 }
 
-void TMainForm::OpenDroppedFile(const std::string& path) {
+bool TMainForm::MayOpenHere(const std::string& path) {
+  if (!FOpenFiles->OpenElsewhere(path)) return true;
+  return FContext.Prompts->MessageBox(
+             "Soubor " + path + " je už otevřen v jiném okně Zabo. Přesto ho otevřít?", AppName,
+             TMsgIcon::Question, TMsgButtons::YesNo) == TMsgResult::Yes;
+}
+
+void TMainForm::OpenDroppedFile(const std::string& given) {
   if (!AskSaveChanges(FDocument->DisplayName())) return;
+  const std::string path = AbsolutePath(given);
   Guarded([&] {
-    // A dropped file enters the recent files before it is read, also when reading then fails.
-    FDocument->SetFileName(path);
-    AddRecentFile(FDocument->FileName());
-    OpenFileSteps(path, false);
-    SetDialogFolders(path);
+    if (OpenFileSteps(path, TRecentStep::BeforeLoad)) SetDialogFolders(path);
   });
 }
 
@@ -775,8 +835,9 @@ bool TMainForm::RestoreSnapshot(const TOrphan& orphan) {
   if (!AskSaveChanges(FDocument->FileName())) return false;
   const std::string& original = orphan.Info.FileName;
   if (!FRecovery->Adopt(orphan, original)) return false;
-  const bool read = Guarded([&] { OpenFileSteps(FRecovery->SnapshotPath(), false); });
+  const bool read = Guarded([&] { OpenFileSteps(FRecovery->SnapshotPath(), TRecentStep::Skip); });
   FDocument->SetFileName(original.empty() ? UntitledFileName : original);
+  FOpenFiles->Claim(read ? original : std::string());
   UpdateCaption();
   if (!read) {
     FRecovery->SetAside();
@@ -818,6 +879,7 @@ void TMainForm::FileNew() {
   if (!AskSaveChanges(FDocument->FileName())) return;
   Guarded([&] {
     FDocument->SetFileName(UntitledFileName);
+    FOpenFiles->Release();
     FDocument->NewDocument();
     UpdateCaption();
     FDocument->SetModified(false);
@@ -840,16 +902,14 @@ void TMainForm::FileOpen() {
                               static_cast<std::int32_t>(choice->FilterIndex));
   std::string path = choice->Path.toStdString();
   Guarded([&] {
-    OpenFileSteps(path, true);
-    SetDialogFolders(path);
+    if (OpenFileSteps(path, TRecentStep::AfterLoad)) SetDialogFolders(path);
   });
 }
 
 void TMainForm::PFormSettingsMRUClick(const std::string& path) {
   if (!AskSaveChanges(FDocument->FileName())) return;
   Guarded([&] {
-    OpenFileSteps(path, false);
-    SetDialogFolders(path);
+    if (OpenFileSteps(path, TRecentStep::Skip)) SetDialogFolders(path);
   });
 }
 
@@ -879,9 +939,10 @@ bool TMainForm::SaveAsSteps() {
   if (!choice) return false;
   FSettings->SetPropertyValue("SaveDlg.FilterIndex",
                               static_cast<std::int32_t>(choice->FilterIndex));
-  std::string path = WithDefaultExt(choice->Path, DocumentDefaultExt).toStdString();
+  std::string path = AbsolutePath(WithDocumentExt(choice->Path, choice->FilterIndex).toStdString());
   FDocument->SetFileName(path);
   FDocument->SaveDocument();
+  FOpenFiles->Claim(path);
   AddRecentFile(FDocument->FileName());
   UpdateCaption();
   FDocument->SetModified(false);

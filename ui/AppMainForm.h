@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ class TEditorAdapter;
 class TEditorPane;
 class TFileAssociations;
 class TModifiedPanel;
+class TOpenFileRecord;
 class TPageTextEdit;
 class TPageTree;
 class TRegistry;
@@ -52,6 +56,8 @@ struct TMainFormContext {
   IShell* Shell = nullptr;
   ITrayLink* TrayLink = nullptr;  // none: the tray is never found
   QStringList Arguments;          // the command line without the program's name
+  // Where running Zabos note their open files; none: the user's runtime folder.
+  std::optional<std::filesystem::path> OpenFilesFolder;
   // Runs the association dialog; null: modally, for the user. True for OK.
   std::function<bool(TCheckForm&)> RunCheckDialog;
 };
@@ -204,8 +210,12 @@ class TMainForm : public QMainWindow,
   void BindSettings();
   void FormCreate();
   void OpenStartupDocument();
-  // Opens P: name, load, (recent list), caption, tree scroll, focus, flags. Throws on failure.
-  void OpenFileSteps(const std::string& path, bool addRecent);
+  // Opens P: name, load, (recent list), caption, tree scroll, focus, flags. Throws on failure;
+  // false when the user chose not to open a file another Zabo has open.
+  enum class TRecentStep { Skip, AfterLoad, BeforeLoad };
+  bool OpenFileSteps(const std::string& path, TRecentStep recent);
+  bool MayOpenHere(const std::string& path);
+  void OpenAtStart(const std::string& path);
   // Each returns false when the user cancelled the save dialog (nothing was saved).
   bool SaveSteps();
   bool SaveAsSteps();
@@ -225,6 +235,7 @@ class TMainForm : public QMainWindow,
   void CreateSearchBar();
   void RunUndoList(bool redo);
   void FloatToolbarsWhenExposed(int attempts);
+  void ReclaimFocus(QPointer<QWidget> focus, int attempts);
   // The editor follows the active item's text and selection (a page, or a group itself).
   template <class Item>
   void MirrorText(Item* item);
@@ -248,6 +259,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TSnapshotScheduler> FRecovery;
   std::unique_ptr<TPrintCommands> FPrinting;
   std::unique_ptr<TInterchangeCommands> FInterchange;
+  std::unique_ptr<TOpenFileRecord> FOpenFiles;
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   TSearchReplaceBar* FSearchBar = nullptr;

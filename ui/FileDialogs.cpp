@@ -7,6 +7,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFileInfo>
+#include <cstdlib>
+#include <memory>
 
 QStringList QtNameFilters(const QString& filter) {
   QStringList parts = filter.split('|');
@@ -29,6 +31,39 @@ QString WithDefaultExt(const QString& path, const QString& ext) {
   return path + "." + ext;
 }
 
+QString WithDocumentExt(const QString& path, int filterIndex) {
+  const QStringList parts = QString::fromUtf8(DocumentFilter).split('|');
+  QStringList own;  // ".zbd", ".cvd", ".txt"; empty for "all files"
+  for (qsizetype i = 1; i < parts.size(); i += 2)
+    own << (parts[i] == "*.*" ? QString() : parts[i].mid(1));
+  const QString name = QFileInfo(path).fileName();
+  for (const QString& ext : own)
+    if (!ext.isEmpty() && name.size() > ext.size() && name.endsWith(ext, Qt::CaseInsensitive))
+      return path;
+  if (path.isEmpty() || filterIndex < 1 || filterIndex > own.size() ||
+      own[filterIndex - 1].isEmpty())
+    return WithDefaultExt(path, DocumentDefaultExt);
+  return path + own[filterIndex - 1];
+}
+
+namespace {
+// The extension is added before the dialog closes, so that its overwrite question is asked about
+// the file that will really be written.
+class TDocumentSaveDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.size() == 1) {
+      const int index = static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
+      const QString full = WithDocumentExt(files.first(), index);
+      if (full != files.first()) selectFile(full);
+    }
+    QFileDialog::accept();
+  }
+};
+}  // namespace
+
 std::optional<TFileDialogChoice> TQtFileDialogs::OpenFile(const TFileDialogRequest& request) {
   return Run(request, false);
 }
@@ -38,14 +73,17 @@ std::optional<TFileDialogChoice> TQtFileDialogs::SaveFile(const TFileDialogReque
 }
 
 std::optional<TFileDialogChoice> TQtFileDialogs::Run(const TFileDialogRequest& request, bool save) {
-  QFileDialog dialog(FParent);
+  QStringList filters = request.NameFilters;
+  const bool documents = filters.isEmpty();
+  if (documents) filters = QtNameFilters(QString::fromUtf8(DocumentFilter));
+  // Qt's default suffix would be the notebook's whatever type was chosen.
+  std::unique_ptr<QFileDialog> own =
+      documents && save ? std::make_unique<TDocumentSaveDialog>(FParent)
+                        : std::make_unique<QFileDialog>(FParent);
+  QFileDialog& dialog = *own;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  QStringList filters = request.NameFilters;
-  if (filters.isEmpty()) {
-    dialog.setDefaultSuffix(DocumentDefaultExt);
-    filters = QtNameFilters(QString::fromUtf8(DocumentFilter));
-  }
+  if (documents && !save) dialog.setDefaultSuffix(DocumentDefaultExt);
   dialog.setNameFilters(filters);
   int index = request.FilterIndex;
   if (index < 1 || index > filters.size()) index = 1;
@@ -61,15 +99,38 @@ std::optional<TFileDialogChoice> TQtFileDialogs::Run(const TFileDialogRequest& r
   return choice;
 }
 
-std::optional<QFont> TQtFileDialogs::ChooseFont(const QFont& initial) {
+QFont FontDialogStart(const QFont& font) {
   // A family this system lacks would leave the dialog at its first entry; it starts at the
   // family the text is really shown in.
-  QFont start = initial;
-  if (!QFontDatabase::families().contains(initial.family(), Qt::CaseInsensitive))
-    start.setFamily(QFontInfo(initial).family());
+  QFont start = font;
+  if (!QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
+    start.setFamily(QFontInfo(font).family());
+  // The dialog looks the font's style up by name ("Normal", "Bold Italic") and, when the family
+  // calls it otherwise ("Book", "Oblique"), takes the family's first style, often an italic one.
+  // It is given the family's own name of the style the font has: the same slant, the nearest
+  // weight, and the plainest name among equals ("Book" before "Condensed").
+  const QString family = start.family();
+  QString best;
+  int bestDistance = 0;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    if (QFontDatabase::italic(family, style) != font.italic()) continue;
+    const int distance = std::abs(QFontDatabase::weight(family, style) - font.weight());
+    if (best.isEmpty() || distance < bestDistance ||
+        (distance == bestDistance && style.size() < best.size())) {
+      best = style;
+      bestDistance = distance;
+    }
+  }
+  if (!best.isEmpty()) start.setStyleName(best);
+  return start;
+}
+
+std::optional<QFont> TQtFileDialogs::ChooseFont(const QFont& initial) {
   bool ok = false;
-  QFont font = QFontDialog::getFont(&ok, start, FParent);
+  QFont font = QFontDialog::getFont(&ok, FontDialogStart(initial), FParent);
   if (!ok) return std::nullopt;
+  // The style travels as bold and italic from here on; a style name would outweigh them.
+  font.setStyleName(QString());
   return font;
 }
 

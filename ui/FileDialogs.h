@@ -13,7 +13,7 @@ class QWidget;
 // The document filter in the "description|pattern|description|pattern" form the settings and the
 // menus share; the entries are chosen by their 1-based position.
 inline constexpr const char* DocumentFilter =
-    "dokumenty Zabou (*.zbd)|*.zbd|dokumenty Corvelu (*.cvd)|*.cvd|textové soubory (*.txt)|*.txt|"
+    "dokumenty programu Zabo (*.zbd)|*.zbd|dokumenty Corvelu (*.cvd)|*.cvd|textové soubory (*.txt)|*.txt|"
     "všechny soubory (*.*)|*.*";
 inline constexpr const char* DocumentDefaultExt = "zbd";
 
@@ -45,10 +45,19 @@ class IFileDialogs {
   }
 };
 
-// The filter turned into Qt's name filters ("dokumenty Zabou (*.zbd)"); "*.*" means every file.
+// The filter turned into Qt's name filters ("dokumenty programu Zabo (*.zbd)"); "*.*" means every file.
 QStringList QtNameFilters(const QString& filter);
 // The file name with the default extension added when it has none.
 QString WithDefaultExt(const QString& path, const QString& ext);
+// The name a notebook is saved under when the document filter's entry filterIndex (1-based) was
+// chosen: a name that does not end with one of the program's extensions gets that entry's
+// ("Zápisník č. 1" is no name with an extension " 1"); with "all files" only a name without any
+// extension gets the default one.
+QString WithDocumentExt(const QString& path, int filterIndex);
+
+// The font the font dialog starts at: the font itself, in the family it is shown in when its
+// own is missing, with the style as that family names it, so that OK without a change keeps it.
+QFont FontDialogStart(const QFont& font);
 
 class TQtFileDialogs : public IFileDialogs {
  public:

@@ -7,12 +7,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "associations/DesktopForms.h"
 #include "associations/FileAssociations.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "support/TempFiles.h"
 
@@ -92,6 +94,83 @@ TEST(DesktopCommandTest, PlaceholderBecomesTheFileAndThePathIsQuotedOnlyWhenItMu
   };
   for (const TCase& c : cases)
     EXPECT_EQ(DesktopCommand(c.Program, c.Parameters), c.Exec) << c.Program << ' ' << c.Parameters;
+}
+
+// Reading Exec back undoes what writing it did, for every path the writers quote.
+TEST(DesktopCommandTest, TheProgramIsReadBackFromEveryExecTheWritersMake) {
+  for (const char* program : {"/usr/bin/zabo", "/opt/my apps/zabo", "/opt/50%/zabo",
+                              "/home/j/\"q\" $x `y` \\z/zabo", "/tab\there/zabo"}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(ExecProgramOf(DesktopCommand(program, "\"%1\"")), program);
+    EXPECT_EQ(ExecProgramOf(ExecArgument(program)), program);
+    const std::string entry = "[Desktop Entry]\nName=Zabo\nExec=" + ExecArgument(program) +
+                              "\n[Desktop Action x]\nExec=/other\n";
+    EXPECT_EQ(ExecProgramOf(DesktopEntryValue(entry, "Exec")), program);
+  }
+  EXPECT_EQ(ExecProgramOf("zabo %f"), "zabo");
+  EXPECT_EQ(ExecProgramOf(""), "");
+  EXPECT_EQ(DesktopEntryValue("[Other]\nExec=/x\n", "Exec"), "");
+  EXPECT_EQ(DesktopEntryValue("[Desktop Entry]\nExecute=/y\nExec = /x\n", "Exec"), "/x");
+}
+
+// A Zabo run from a build folder left its menu entry and document entry in the user's folder;
+// the installed Zabo finds them at start. The package's layout: usr/bin/zabo beside
+// usr/share/applications/zabo.desktop.
+TEST_F(FileAssociationsTest, AnInstalledProgramTakesOverEntriesABuildLeft) {
+  const std::string installed = Dir.Path("usr/bin/zabo");
+  const std::string build = Dir.Path("work/my build/bin/zabo");
+  const std::string otherProgram = Dir.Path("opt/editor/bin/editor");
+  for (const std::string& program : {installed, build, otherProgram}) {
+    std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+    WriteBytes(program, "#!/bin/sh\n");
+  }
+  std::filesystem::create_directories(Dir.Path("usr/share/applications"));
+  WriteBytes(Dir.Path("usr/share/applications/zabo.desktop"), "[Desktop Entry]\nExec=zabo %f\n");
+  const std::string menuEntry = Dir.Path("data/applications/zabo.desktop");
+  auto menuEntryFor = [](const std::string& program) {
+    return "[Desktop Entry]\nType=Application\nName=Zabo\nExec=" + ExecArgument(program) + "\n";
+  };
+  struct TCase {
+    const char* Name;
+    std::string RunningProgram;
+    std::string EntriesName;  // the program the user's entries start
+    bool Gone;                // that program was removed since
+    bool Changed;
+  } cases[] = {
+      {"installed, entries of the build", installed, build, false, true},
+      {"installed, entries of a removed build", installed, build, true, true},
+      {"installed, entries of its own", installed, installed, false, false},
+      {"a build never touches them", build, otherProgram, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Assoc->ProgramPath = c.EntriesName;
+    Register();  // the document entry and the menu entry as that program left them
+    std::filesystem::create_directories(Dir.Path("data/applications"));
+    WriteBytes(menuEntry, menuEntryFor(c.EntriesName));
+    const std::string leftEntry = Entry();
+    if (c.Gone) std::filesystem::rename(c.EntriesName, c.EntriesName + ".gone");
+    Assoc->ProgramPath = c.RunningProgram;
+    Assoc->TakeOverOwnEntries();
+    if (c.Changed) {
+      EXPECT_FALSE(Exists(menuEntry)) << "the package's menu entry is hidden";
+      EXPECT_EQ(ExecProgramOf(DesktopEntryValue(Entry(), "Exec")), installed);
+      EXPECT_TRUE(Associated());
+    } else {
+      EXPECT_EQ(ReadBytes(menuEntry), menuEntryFor(c.EntriesName));
+      EXPECT_EQ(Entry(), leftEntry);
+    }
+    if (c.Gone) std::filesystem::rename(c.EntriesName + ".gone", c.EntriesName);
+  }
+  // Entries that are not ours stay: a menu entry of that name starting another program, and a
+  // document entry for another type.
+  Assoc->ProgramPath = installed;
+  WriteBytes(menuEntry, menuEntryFor(otherProgram));
+  const std::string foreign = "[Desktop Entry]\nExec=" + build + " %f\nMimeType=text/plain;\n";
+  WriteBytes(Assoc->DesktopEntryPath(Type()), foreign);
+  Assoc->TakeOverOwnEntries();
+  EXPECT_EQ(ReadBytes(menuEntry), menuEntryFor(otherProgram));
+  EXPECT_EQ(Entry(), foreign);
 }
 
 TEST_F(FileAssociationsTest, RegisteringWritesEveryPieceOfTheType) {

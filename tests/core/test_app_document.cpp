@@ -38,6 +38,7 @@ TEST(DisplayName, IsTheFileNameWithoutDirectoryAndLastExtension) {
       {"(beze jména)", "(beze jména)"},
       {"/home/a.b/file", "file"},
       {"/home/jana/Dokumenty/Seznam.stary.zbd", "Seznam.stary"},
+      {"/home/jana/Zápisník č. 1.zbd", "Zápisník č. 1"},
       {"relative.txt", "relative"},
       {"/trailing/dot.", "dot"},
   };

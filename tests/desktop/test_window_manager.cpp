@@ -11,6 +11,8 @@
 #include "MainFormFixture.h"
 #include "ui/EditorAdapter.h"
 #include "ui/EditorPane.h"
+#include "ui/SearchReplaceBar.h"
+#include "ui/ToolbarState.h"
 
 namespace {
 
@@ -200,4 +202,30 @@ TEST_F(WindowManagerTest, TextShortcutsGoByTheKeyOnTheCzechLayout) {
   EXPECT_TRUE(typed({"ecaron"}, "x[jedna]\xEC"));
   EXPECT_TRUE(typed({"alt+plus"}, "x[jedna]\xEC[jedna]"));
   EXPECT_TRUE(typed({"alt+ecaron", "alt+rcaron"}, "x[jedna]\xEC[jedna][dva][pet]"));
+}
+
+// The find bar left floating comes back as a window of its own at the next start, which the
+// window manager activates as it appears; the keyboard still starts in the main window's editor.
+TEST_F(WindowManagerTest, TheEditorHasTheKeyboardAfterARestartWithAFloatingFindBar) {
+  const std::string file = WriteDocument("notes.zbd", {"G"});
+  Create({QString::fromStdString(file)});
+  Form->show();
+  WaitUntilPlaced(*Form);
+  TSearchReplaceBar& bar = *Form->SearchReplaceBar();
+  bar.ViewSearchBar();
+  ASSERT_TRUE(FloatToolbar(*Form, bar, Form->geometry().topLeft() + QPoint(60, 120)));
+  ASSERT_TRUE(Form->close());
+  Restart({QString::fromStdString(file)});
+  Form->show();
+  WaitUntilPlaced(*Form);
+  TSearchReplaceBar& floating = *Form->SearchReplaceBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return floating.isFloating() && floating.isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&floating));
+  // The window manager has had its time with the toolbar's window.
+  QTest::qWait(500);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }, 3000));
+  EXPECT_EQ(QApplication::focusWidget(), Form->PageText);
+  if (!PressKeys({"x"})) GTEST_SKIP() << "xdotool is not installed";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Doc().ActiveGroupObject()->Text() == "x"; }, 5000));
+  EXPECT_EQ(floating.FindCombo->currentText(), "");
 }

@@ -42,7 +42,8 @@ if(NOT files STREQUAL expected)
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
-foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6 qt6-translations-l10n)
+foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6 qt6-translations-l10n
+                xdg-utils)
   if(NOT depends MATCHES "${library}")
     message(FATAL_ERROR "the package does not depend on ${library}: ${depends}")
   endif()

@@ -5,13 +5,13 @@ namespace {
 
 const std::string Current = "Software\\Vantorel\\Zabo\\1.90";
 const std::string MainForm = Current + "\\MainForm";
-const std::string StartMenuQuestion = "Chcete umístit zástupce Zabou do nabídky aplikací?";
-const std::string DesktopQuestion = "Chcete umístit zástupce Zabou na pracovní plochu?";
+const std::string StartMenuQuestion = "Chcete umístit zástupce programu Zabo do nabídky aplikací?";
+const std::string DesktopQuestion = "Chcete umístit zástupce programu Zabo na pracovní plochu?";
 constexpr auto Yes = TMsgResult::Yes;
 constexpr auto No = TMsgResult::No;
 
 std::string TakeOverQuestion(const std::string& v) {
-  return "V registrech bylo nalezeno nastavení Zabou verze " + v +
+  return "V registrech bylo nalezeno nastavení programu Zabo verze " + v +
          ". Chcete toto nastavení použít jako výchozí i pro verzi 1.90?";
 }
 std::string DeleteQuestion(const std::string& v) {

@@ -59,7 +59,9 @@ class TScriptedFileDialogs : public IFileDialogs {
   }
   std::optional<TFileDialogChoice> SaveFile(const TFileDialogRequest& request) override {
     SaveRequests.push_back(request);
-    return Next(SaveAnswers);
+    std::optional<TFileDialogChoice> choice = Next(SaveAnswers);
+    if (choice) choice->FilterIndex = SaveFilterIndex;
+    return choice;
   }
   std::optional<QFont> ChooseFont(const QFont& initial) override {
     return NextChoice(FontAnswers);
@@ -70,6 +72,7 @@ class TScriptedFileDialogs : public IFileDialogs {
   }
   std::deque<std::optional<std::string>> OpenAnswers, SaveAnswers;
   std::vector<TFileDialogRequest> OpenRequests, SaveRequests;
+  int SaveFilterIndex = 1;  // the type the user leaves the save dialog with
   std::deque<std::optional<QFont>> FontAnswers;
   std::deque<std::optional<QColor>> ColorAnswers;
   QStringList CustomColors;  // what the colour dialog leaves in its custom slots
@@ -135,9 +138,10 @@ class MainFormTest : public ::testing::Test {
     context.Clipboard = &Clipboard;
     context.Ticks = &Ticks;
     context.FileDialogs = &Dialogs;
-    context.Shell = &Shell;
+    context.Shell = DesktopShell ? DesktopShell.get() : &Shell;
     context.TrayLink = TrayLink;
     context.Arguments = std::move(arguments);
+    context.OpenFilesFolder = Dir.Path("open");
     context.RunCheckDialog = [this](TCheckForm& form) {
       ++CheckDialogsShown;
       return CheckDialogAnswer ? CheckDialogAnswer(form) : false;
@@ -319,6 +323,7 @@ class MainFormTest : public ::testing::Test {
   TManualTicks Ticks;
   TScriptedFileDialogs Dialogs;
   TRecordingShell Shell;
+  std::unique_ptr<IShell> DesktopShell;  // set: the window hands addresses to it instead
   ITrayLink* TrayLink = nullptr;
   std::unique_ptr<TMainForm> Form;
 };

@@ -2,11 +2,13 @@
 // caption, recent files, menus and hints, always on top, help commands and the look routines.
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -15,6 +17,9 @@
 #include <chrono>
 
 #include "MainFormFixture.h"
+#include "support/RecoveryOwners.h"
+#include "support/StubOpener.h"
+#include "ui/OpenFileRecord.h"
 #include "ui/AboutDlg.h"
 #include "ui/EditorAdapter.h"
 #include "ui/ElidedLabel.h"
@@ -223,6 +228,39 @@ TEST_F(MainFormTest, SaveAsBindsTheFileAddsTheDefaultExtensionAndSaveThenWritesI
   EXPECT_EQ(Doc().Groups().Items(0)->Name(), "Renamed");
 }
 
+// A dot in the typed name is no extension: a notebook type chosen in the dialog adds its own,
+// and the title shows the whole name.
+TEST_F(MainFormTest, SaveAsAddsTheChosenTypesExtensionToANameWithADot) {
+  struct {
+    const char* Typed;
+    int FilterIndex;  // 1 .zbd, 2 .cvd, 3 .txt, 4 every file
+    const char* Written;
+    const char* Title;
+  } cases[] = {
+      {"Zápisník č. 1", 1, "Zápisník č. 1.zbd", "Zápisník č. 1 - Zabo"},
+      {"Zápisník č. 2", 3, "Zápisník č. 2.txt", "Zápisník č. 2 - Zabo"},
+      {"verze 1.5", 2, "verze 1.5.cvd", "verze 1.5 - Zabo"},
+      {"notes.zbd", 3, "notes.zbd", "notes - Zabo"},
+      {"NOTES.ZBD", 1, "NOTES.ZBD", "NOTES - Zabo"},
+      {"plain", 4, "plain.zbd", "plain - Zabo"},
+      {"v1.2", 4, "v1.2", "v1 - Zabo"},
+  };
+  Create();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Dialogs.SaveFilterIndex = c.FilterIndex;
+    Dialogs.SaveAnswers.push_back(Dir.Path(c.Typed));
+    Form->FileSaveAs();
+    EXPECT_EQ(Doc().FileName(), Dir.Path(c.Written));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir.Path(c.Written)));
+    EXPECT_EQ(Form->windowTitle(), QString::fromUtf8(c.Title));
+  }
+  // The format follows the name: the ".txt" file is plain text, the others are notebooks.
+  EXPECT_EQ(ReadBytes(Dir.Path("Zápisník č. 1.zbd")).substr(0, 8), "KVFF0106");
+  EXPECT_EQ(ReadBytes(Dir.Path("Zápisník č. 2.txt")).substr(0, 8), "Skupina ");
+  EXPECT_FALSE(std::filesystem::exists(Dir.Path("Zápisník č. 1")));
+}
+
 // Opening from the open dialog or the recent files points both dialogs at the file's folder;
 // the command line leaves them where they were.
 struct TFolderCase {
@@ -386,6 +424,118 @@ TEST_F(MainFormTest, TheTrayGetsTheNineNewestRecentFiles) {
   EXPECT_EQ(Form->RecentFilesItem->actions().size(), 9);
 }
 
+// A path given relative to the folder Zabo was started in, or with detours, is kept absolute and
+// clean: the recent files (menu and tray) open the same file from anywhere.
+TEST_F(MainFormTest, RecentFilesHoldAbsoluteCleanPaths) {
+  std::filesystem::create_directories(Dir.Path("nb"));
+  const std::string a = WriteDocument("nb/a.zbd", {"A"});
+  const std::string b = WriteDocument("nb/b.zbd", {"B"});
+  const QString started = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Dir.Root().string())));
+  Create({"nb/a.zbd"});
+  EXPECT_EQ(Doc().FileName(), a);
+  EXPECT_EQ(Form->Settings().RecentFile(0), a);
+  Form->OpenDroppedFile("./nb/../nb//b.zbd");
+  EXPECT_EQ(Doc().FileName(), b);
+  EXPECT_EQ(Form->Settings().RecentFile(0), b);
+  ASSERT_TRUE(QDir::setCurrent(started));
+  EXPECT_EQ(MenuCaptions(Form->RecentFilesItem), (std::vector<std::string>{"&1 " + b, "&2 " + a}));
+  // From another folder the entry still opens its file.
+  Form->RecentFilesItem->actions()[1]->trigger();
+  EXPECT_EQ(GroupNames(), "A");
+  EXPECT_EQ(ErrorsShown(Prompts), 0u);
+}
+
+// Another running Zabo has the notebook open (its record names a live process): every way of
+// opening it here asks first, and No leaves the window as it was. A record whose owner has ended
+// counts for nothing and goes.
+TEST_F(MainFormTest, ANotebookOpenInAnotherZaboIsOpenedOnlyWhenConfirmed) {
+  const std::string file = WriteDocument("shared.zbd", {"Shared"});
+  const std::string freed = WriteDocument("freed.zbd", {"Freed"});
+  QProcess other;
+  other.start("sleep", {"30"});
+  ASSERT_TRUE(other.waitForStarted());
+  const std::int64_t pid = other.processId();
+  TOpenFileRecord live(Dir.Path("open"),
+                       {pid, ProcessStartTime(pid).value_or(""), CurrentBootId()});
+  live.Claim(Dir.Path("./shared.zbd"));  // the same file by another name
+  TOpenFileRecord gone(Dir.Path("open"), GoneOwner());
+  gone.Claim(freed);
+  const std::string question =
+      "Soubor " + file + " je už otevřen v jiném okně Zabo. Přesto ho otevřít?";
+
+  struct {
+    const char* Name;
+    std::function<void()> Open;
+  } ways[] = {
+      {"command line", [&] { Restart({QString::fromStdString(file)}); }},
+      {"open dialog",
+       [&] {
+         Dialogs.OpenAnswers.push_back(file);
+         Form->FileOpen();
+       }},
+      {"recent file", [&] { Form->PFormSettingsMRUClick(file); }},
+      {"drop", [&] { Form->OpenDroppedFile(file); }},
+  };
+  Create();
+  for (const auto& way : ways) {
+    for (TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
+      SCOPED_TRACE(std::string(way.Name) + (answer == TMsgResult::Yes ? ", Yes" : ", No"));
+      Form->FileNew();
+      Prompts.Asked.clear();
+      Prompts.Answers = {answer};
+      way.Open();
+      ASSERT_EQ(Prompts.Asked.size(), 1u);
+      EXPECT_EQ(Prompts.Asked[0].Text, question);
+      EXPECT_EQ(Prompts.Asked[0].Caption, "Zabo");
+      EXPECT_EQ(Prompts.Asked[0].Buttons, TMsgButtons::YesNo);
+      if (answer == TMsgResult::Yes) {
+        EXPECT_EQ(GroupNames(), "Shared");
+        EXPECT_EQ(Form->windowTitle(), "shared - Zabo");
+      } else {
+        EXPECT_EQ(GroupNames(), "Skupina 1,Skupina 2,Skupina 3,Skupina 4");
+        EXPECT_EQ(Form->windowTitle().toStdString(), Untitled + " - Zabo");
+      }
+    }
+  }
+  // The owner that ended is no reason to ask, and its record is cleared away.
+  Prompts.Asked.clear();
+  Form->PFormSettingsMRUClick(freed);
+  EXPECT_EQ(GroupNames(), "Freed");
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_FALSE(std::filesystem::exists(gone.OwnRecord()));
+  // Once the other Zabo has ended, its file opens without a word.
+  other.kill();
+  other.waitForFinished();
+  Form->PFormSettingsMRUClick(file);
+  EXPECT_EQ(GroupNames(), "Shared");
+  EXPECT_TRUE(Prompts.Asked.empty());
+}
+
+// The window's own record follows its document: another Zabo sees the file it has open, and
+// nothing once it has a new document or has ended.
+TEST_F(MainFormTest, TheWindowRecordsTheFileItHasOpen) {
+  const std::string file = WriteDocument("mine.zbd", {"Mine"});
+  // The reader is another running process; what it runs does not matter.
+  QProcess other;
+  other.start("sleep", {"30"});
+  ASSERT_TRUE(other.waitForStarted());
+  const std::int64_t pid = other.processId();
+  TOpenFileRecord another(Dir.Path("open"),
+                          {pid, ProcessStartTime(pid).value_or(""), CurrentBootId()});
+  Create({QString::fromStdString(file)});
+  EXPECT_TRUE(another.OpenElsewhere(file));
+  Form->FileNew();
+  EXPECT_FALSE(another.OpenElsewhere(file));
+  Dialogs.SaveAnswers.push_back(Dir.Path("saved"));
+  Form->FileSaveAs();
+  EXPECT_TRUE(another.OpenElsewhere(Dir.Path("saved.zbd")));
+  Form.reset();
+  EXPECT_FALSE(another.OpenElsewhere(Dir.Path("saved.zbd")));
+  other.kill();
+  other.waitForFinished();
+}
+
 // ---- Menus, hints, history captions ----
 
 TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
@@ -403,6 +553,12 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
                                       "-", "&Konec",
                                       // Export and import, added after what the menu had.
                                       "-", "&Exportovat...", "I&mportovat..."}));
+  // The program's name stays undeclined: "programu Zabo" where Czech wants a genitive.
+  EXPECT_EQ(MenuCaptions(Form->HelpMenu),
+            (std::vector<std::string>{"&Manuál", "&WWW stránky programu Zabo", "-",
+                                      "&O aplikaci..."}));
+  EXPECT_EQ(QtNameFilters(QString::fromUtf8(DocumentFilter)).first(),
+            QStringLiteral("dokumenty programu Zabo (*.zbd)"));
   struct {
     QAction* Action;
     const char* Shortcut;
@@ -416,7 +572,9 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
       {Form->QuitItem, "Ctrl+Q", "Konec", "Ukončí aplikaci."},
       {Form->UndoItem, "Ctrl+Z", "Zpět", "Obnoví stav před poslední akcí."},
       {Form->RedoItem, "Ctrl+R", "Znovu", "Znovu provede akci vrácenou zpět."},
-      {Form->ManualItem, "F1", "Manuál", "Zobrazí manuál Zabou."},
+      {Form->ManualItem, "F1", "Manuál", "Zobrazí manuál programu Zabo."},
+      {Form->WWWItem, "", "&WWW stránky programu Zabo",
+       "Zobrazí stránky programu Zabo v internetovém prohlížeči."},
       {Form->AboutItem, "", "Info", "Zobrazí informace o aplikaci."},
       {Tree().NewGroupItem, "F7", "Nová skupina", "Vytvoří novou skupinu."},
       {Tree().NewPageItem, "Shift+F4", "Nová stránka", "Vytvoří novou stránku."},
@@ -724,6 +882,31 @@ TEST_F(MainFormTest, HelpCommandsHandTheManualAndTheWebPageToTheShell) {
   ASSERT_EQ(Shell.Urls.size(), 1u);
   EXPECT_EQ(Shell.Urls[0],
             std::string("http://") + ZABO_WEB_HOST + "/php/redirect.php?what=zabo&version=1.90");
+}
+
+// F1 and the web page with a desktop whose opener fails (no browser): the window goes on at once
+// and tells the user when the opener gives up.
+TEST_F(MainFormTest, AnOpenerThatFailsLaterIsReported) {
+  TStubOpener opener(3, 0.5);
+  DesktopShell = std::make_unique<TQtShell>();
+  Create();
+  const std::string manual =
+      (QCoreApplication::applicationDirPath() + "/help/manual.htm").toStdString();
+  const std::string web =
+      std::string("http://") + ZABO_WEB_HOST + "/php/redirect.php?what=zabo&version=1.90";
+  for (const auto& [action, address] :
+       {std::pair{Form->ManualItem, manual}, std::pair{Form->WWWItem, web}}) {
+    SCOPED_TRACE(address);
+    Prompts.Asked.clear();
+    action->trigger();
+    EXPECT_TRUE(Prompts.Asked.empty()) << "the window waited for the opener";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Prompts.Asked.empty(); }, 5000));
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].Text, "Nelze otevřít „" + address + "“.");
+    EXPECT_EQ(Prompts.Asked[0].Caption, "Zabo");
+    EXPECT_EQ(Prompts.Asked[0].Icon, TMsgIcon::Error);
+  }
+  EXPECT_EQ(opener.Arguments(), manual + "\n" + web + "\n");
 }
 
 // Where the desktop has nothing to open an address with, the window says so, naming it.

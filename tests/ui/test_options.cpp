@@ -135,7 +135,11 @@ const TRoundTrip RoundTrips[] = {
        EXPECT_EQ(f.PageText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
        EXPECT_EQ(f.PageText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
      }},
-    {"LogoHidden", nullptr, [](TOptionsForm& d) { d.ShowLogoCheck->setChecked(false); },
+    {"LogoHidden", nullptr,
+     [](TOptionsForm& d) {
+       EXPECT_EQ(d.ShowLogoCheck->text(), QStringLiteral("Zobrazovat &logo Zabo"));
+       d.ShowLogoCheck->setChecked(false);
+     },
      [](OptionsTest&, TMainForm& f) { EXPECT_TRUE(f.TopPanel->LogoPanel->isHidden()); }},
     {"ChecksOfListsConfirmationsFocusAndUndo", nullptr,
      [](TOptionsForm& d) {

@@ -3,16 +3,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QTest>
 #include <QDir>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <sstream>
 #include <vector>
 
 #include "core/Cp1250.h"
 #include "platform/QtServices.h"
+#include "support/StubOpener.h"
 
 namespace {
 
@@ -188,38 +191,72 @@ TEST(ShellTest, LinkTextsBecomeUrlsAndTextsWithoutASchemeAreRefused) {
   }
 }
 
-// Stands in for the desktop: receives what would be opened.
-class TUrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> Opened;
-
- public Q_SLOTS:
-  void Open(const QUrl& url) { Opened.append(url); }
-};
-
-TEST(ShellTest, LinksAndFilesReachTheDesktopAsUrls) {
-  TUrlRecorder recorder;
-  for (const char* scheme : {"http", "mailto", "file"})
-    QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
+// Links and files reach the desktop's opener as one argument each, quoting and all; what is
+// no link never starts it.
+TEST(ShellTest, LinksAndFilesReachTheOpenerAsOneArgumentEach) {
+  TStubOpener opener(0, 0);
   TQtShell shell;
+  int refusals = 0;
+  shell.Refused = [&](const std::string&) { ++refusals; };
 
   EXPECT_TRUE(shell.OpenUrl("www.example.cz/x"));
   EXPECT_TRUE(shell.OpenUrl("mailto:jan@example.cz"));
-  EXPECT_TRUE(shell.OpenFile("/tmp/a b/Poznámky.zbd"));
+  EXPECT_TRUE(shell.OpenUrl("http://example.cz/$(id);`ls`"));
+  EXPECT_TRUE(shell.OpenFile("/tmp/a b/Poznámky \"1\".zbd"));
   EXPECT_TRUE(shell.OpenFile("notes.zbd"));
   EXPECT_FALSE(shell.OpenUrl("not a link"));
   EXPECT_FALSE(shell.OpenFile(""));
 
-  for (const char* scheme : {"http", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
-  ASSERT_EQ(recorder.Opened.size(), 4);
-  EXPECT_EQ(recorder.Opened[0], QUrl("http://www.example.cz/x"));
-  EXPECT_EQ(recorder.Opened[1], QUrl("mailto:jan@example.cz"));
-  EXPECT_EQ(recorder.Opened[2].toLocalFile(), QString::fromUtf8("/tmp/a b/Poznámky.zbd"));
-  EXPECT_EQ(recorder.Opened[3].toLocalFile(), QDir::current().absoluteFilePath("notes.zbd"));
+  const std::string expected = "http://www.example.cz/x\nmailto:jan@example.cz\n"
+                               "http://example.cz/$(id);%60ls%60\n/tmp/a b/Poznámky \"1\".zbd\n" +
+                               QDir::current().absoluteFilePath("notes.zbd").toStdString() + "\n";
+  // Each opener runs by itself, in any order.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Arguments().size() == expected.size(); }, 5000));
+  std::vector<std::string> got, want;
+  for (auto* lines : {&got, &want}) lines->clear();
+  std::istringstream a(opener.Arguments()), b(expected);
+  for (std::string line; std::getline(a, line);) got.push_back(line);
+  for (std::string line; std::getline(b, line);) want.push_back(line);
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  QTest::qWait(300);
+  EXPECT_EQ(refusals, 0);
+}
+
+// An opener that fails (no program for the type) or is missing is heard of after the call
+// returned, naming the address as given; meanwhile the caller goes on.
+TEST(ShellTest, AFailingOrMissingOpenerIsReportedLater) {
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no opener" : "the opener fails");
+    TStubOpener opener(4, 0.5);
+    const QByteArray path = qgetenv("PATH");
+    if (missing) qputenv("PATH", "/nonexistent");
+    std::vector<std::string> refused;
+    {
+      TQtShell shell;
+      shell.Refused = [&](const std::string& address) { refused.push_back(address); };
+      EXPECT_TRUE(shell.OpenFile("/opt/zabo/help/manual.htm"));
+      EXPECT_TRUE(shell.OpenUrl("www.example.cz"));
+      if (!missing) EXPECT_TRUE(refused.empty());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() == 2; }, 5000));
+    }
+    qputenv("PATH", path);
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, (std::vector<std::string>{"/opt/zabo/help/manual.htm", "www.example.cz"}));
+  }
+  // A shell gone before its opener ends tells nobody.
+  TStubOpener opener(4, 0.3);
+  bool told = false;
+  {
+    TQtShell shell;
+    shell.Refused = [&](const std::string&) { told = true; };
+    shell.OpenUrl("www.example.cz");
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !opener.Arguments().empty(); }, 5000));
+  QTest::qWait(600);
+  EXPECT_FALSE(told);
 }
 
 }  // namespace
 
-#include "test_qt_services.moc"
