@@ -10,17 +10,8 @@
 #include "interchange/Import.h"
 #include "interchange/MarkdownExport.h"
 
-int ExportCommand(const std::vector<std::string>& args, TAppDocument& document) {
-  std::vector<std::string> files;
-  std::string format;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--format" && i + 1 < args.size())
-      format = args[++i];
-    else if (args[i].starts_with("--format="))
-      format = args[i].substr(9);
-    else
-      files.push_back(args[i]);
-  }
+int ExportCommand(const std::vector<std::string>& files, const std::string& format,
+                  TAppDocument& document) {
   if (files.size() != 2 || (format != "html" && format != "markdown")) return -1;
   try {
     document.SetFileName(files[0]);
@@ -37,15 +28,15 @@ int ExportCommand(const std::vector<std::string>& args, TAppDocument& document) 
   return 0;
 }
 
-int ImportCommand(const std::vector<std::string>& args, TAppDocument& document, int argc,
+int ImportCommand(const std::vector<std::string>& files, TAppDocument& document, int argc,
                   char** argv) {
-  if (args.size() != 2) return -1;
+  if (files.size() != 2) return -1;
   // The SQLite driver is a plugin, found through the application object.
   std::unique_ptr<QCoreApplication> app;
   if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
   try {
-    const TImportReport report = ImportNotebook(args[0], document);
-    document.SetFileName(args[1]);
+    const TImportReport report = ImportNotebook(files[0], document);
+    document.SetFileName(files[1]);
     document.SaveDocument();
     std::cerr << report.Summary();
   } catch (const std::exception& e) {

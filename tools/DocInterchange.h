@@ -7,8 +7,9 @@
 
 class TAppDocument;
 
-// args are the command's arguments after its name. Each returns the exit code, or -1 for wrong
-// usage.
-int ExportCommand(const std::vector<std::string>& args, TAppDocument& document);
-int ImportCommand(const std::vector<std::string>& args, TAppDocument& document, int argc,
+// files are the command's operands, format the value of --format ("html" or "markdown"). Each
+// returns the exit code, or -1 for wrong usage.
+int ExportCommand(const std::vector<std::string>& files, const std::string& format,
+                  TAppDocument& document);
+int ImportCommand(const std::vector<std::string>& files, TAppDocument& document, int argc,
                   char** argv);

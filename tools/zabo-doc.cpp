@@ -116,7 +116,7 @@ int New(const std::string& out) {
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(
       {argv + 1, argv + argc},
-      {{"--partial"}, {"--active"}, {"--copies", true}, {"--margins", true}});
+      {{"--partial"}, {"--active"}, {"--copies", true}, {"--margins", true}, {"--format", true}});
   if (const std::optional<int> exitCode = AnswerCommandLine(line, "zabo-doc", Usage, ""))
     return *exitCode;
   if (line.Operands.empty()) return UsageError();
@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
   }
 #endif
 #ifdef ZABO_DOC_INTERCHANGE
-  if (command == "export" || command == "import") {
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    const int code = command == "export" ? ExportCommand(rest, Document())
-                                         : ImportCommand(rest, Document(), argc, argv);
+  if ((command == "export" && only({"--format"})) || (command == "import" && only({}))) {
+    std::string format;
+    for (const auto& option : line.Options) format = option.second;
+    const int code = command == "export" ? ExportCommand(files, format, Document())
+                                         : ImportCommand(files, Document(), argc, argv);
     return code < 0 ? UsageError() : code;
   }
 #endif
