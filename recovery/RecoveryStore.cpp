@@ -1,8 +1,12 @@
 #include "RecoveryStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -62,6 +66,34 @@ bool HasExtension(const fs::path& path, const char* ext) {
   return path.extension() == ext;
 }
 
+constexpr const char* GenerationKey = "generation=";
+
+// "<id>.zbd" (generation 0, an earlier version's) or "<id>.<digits>.zbd": its generation.
+std::optional<std::uint64_t> GenerationOf(std::string_view name, std::string_view id) {
+  if (!name.starts_with(id) || !name.ends_with(SnapshotExt)) return std::nullopt;
+  name.remove_prefix(id.size());
+  name.remove_suffix(std::strlen(SnapshotExt));
+  if (name.empty()) return 0;
+  if (name.size() < 2 || name[0] != '.' || name.size() > 21 ||
+      name.find_first_not_of("0123456789", 1) != std::string_view::npos)
+    return std::nullopt;
+  return std::strtoull(std::string(name.substr(1)).c_str(), nullptr, 10);
+}
+
+// A writer holds a lock on its temporary file until it has renamed or removed it, and the
+// system lets go of it when the writer's process dies: a file nobody holds was left by a crash.
+bool Abandoned(const fs::path& path) {
+  const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return false;
+  struct stat opened {}, named {};
+  const bool abandoned = ::flock(handle, LOCK_EX | LOCK_NB) == 0 && ::fstat(handle, &opened) == 0 &&
+                         ::lstat(path.c_str(), &named) == 0 && S_ISREG(opened.st_mode) &&
+                         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+  if (abandoned) ::unlink(path.c_str());  // still locked: no writer can take it meanwhile
+  ::close(handle);
+  return abandoned;
+}
+
 }  // namespace
 
 TRecoveryStore::TRecoveryStore(fs::path folder) : FFolder(std::move(folder)) {}
@@ -79,7 +111,26 @@ fs::path TRecoveryStore::DefaultFolder() {
 }
 
 fs::path TRecoveryStore::SnapshotPath(const std::string& id) const {
-  return FFolder / (id + SnapshotExt);
+  return GenerationPath(id, Generation(id).value_or(0));
+}
+
+fs::path TRecoveryStore::GenerationPath(const std::string& id, std::uint64_t generation) const {
+  if (generation == 0) return FFolder / (id + SnapshotExt);
+  return FFolder / (id + "." + std::to_string(generation) + SnapshotExt);
+}
+
+std::optional<std::uint64_t> TRecoveryStore::Generation(const std::string& id) const {
+  std::ifstream in(LockPath(id), std::ios::binary);
+  if (!in) return std::nullopt;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with(GenerationKey)) continue;
+    const std::string digits = line.substr(std::strlen(GenerationKey));
+    if (digits.empty() || digits.size() > 20 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return 0;
+    return std::strtoull(digits.c_str(), nullptr, 10);
+  }
+  return 0;
 }
 
 fs::path TRecoveryStore::LockPath(const std::string& id) const {
@@ -141,19 +192,48 @@ void TRecoveryStore::EnsureFolder() const {
   fs::permissions(FFolder, fs::perms::owner_all, error);
 }
 
+void TRecoveryStore::WriteLock(const std::string& id, const TSnapshotInfo& info,
+                               std::uint64_t generation) const {
+  const std::string lock = EncodeInfo(info) + GenerationKey + std::to_string(generation) + "\n";
+  WriteAtomically(LockPath(id), lock.data(), lock.size());
+}
+
 void TRecoveryStore::Write(const std::string& id, const char* bytes, std::size_t size,
                            const TSnapshotInfo& info) const {
   EnsureFolder();
-  const std::string lock = EncodeInfo(info);
-  WriteAtomically(LockPath(id), lock.data(), lock.size());
-  WriteAtomically(SnapshotPath(id), bytes, size);
+  const std::optional<std::uint64_t> current = Generation(id);
+  const std::uint64_t next = current.value_or(0) + 1;
+  // Without a lock there is no pair to keep, and a snapshot without its lock would be nobody's:
+  // the lock comes first.
+  if (!current) WriteLock(id, info, next);
+  WriteAtomically(GenerationPath(id, next), bytes, size);
+  if (current) WriteLock(id, info, next);
+  RemoveGenerations(id, next);
 }
 
 void TRecoveryStore::Remove(const std::string& id) const noexcept {
   std::error_code error;
   fs::remove(SnapshotPath(id), error);
+  RemoveGenerations(id, std::nullopt);
   fs::remove(LockPath(id), error);
   RemoveTemporaries(id);
+}
+
+void TRecoveryStore::RemoveGenerations(const std::string& id, std::optional<std::uint64_t> keep,
+                                       bool newerAside) const noexcept {
+  std::vector<std::pair<fs::path, std::uint64_t>> found;
+  std::error_code error;
+  for (fs::directory_iterator it(FFolder, error), end; !error && it != end; it.increment(error))
+    if (auto generation = GenerationOf(it->path().filename().string(), id))
+      if (generation != keep) found.emplace_back(it->path(), *generation);
+  for (const auto& [path, generation] : found) {
+    if (newerAside && keep && generation > *keep) {
+      MoveIntoAside(path, id);
+    } else {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  }
 }
 
 // What an atomic write left behind when its process died in the middle of it.
@@ -169,8 +249,20 @@ void TRecoveryStore::RemoveTemporaries(const std::string& id) const noexcept {
   }
 }
 
+void TRecoveryStore::RemoveAbandonedTemporaries() const noexcept {
+  std::vector<fs::path> temporaries;
+  std::error_code error;
+  for (fs::directory_iterator it(FFolder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".tmp")) temporaries.push_back(it->path());
+  }
+  for (const fs::path& path : temporaries) Abandoned(path);
+}
+
 std::vector<TOrphan> TRecoveryStore::Orphans() const {
+  RemoveAbandonedTemporaries();
   std::vector<TOrphan> orphans;
+  std::vector<std::string> gone;
   std::error_code error;
   for (fs::directory_iterator it(FFolder, error), end; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();
@@ -180,12 +272,14 @@ std::vector<TOrphan> TRecoveryStore::Orphans() const {
     if (!DecodeInfo(ReadSmallFile(path), orphan.Info) || IsRunning(orphan.Info.Owner)) continue;
     std::error_code missing;
     orphan.Written = fs::last_write_time(SnapshotPath(orphan.Id), missing);
-    if (missing) {
-      Remove(orphan.Id);
-      continue;
-    }
-    orphans.push_back(std::move(orphan));
+    if (missing)
+      gone.push_back(orphan.Id);
+    else
+      orphans.push_back(std::move(orphan));
   }
+  // Cleared once the listing is done, so the folder does not change under it.
+  for (const std::string& id : gone) Remove(id);
+  for (const TOrphan& orphan : orphans) RemoveGenerations(orphan.Id, Generation(orphan.Id), true);
   std::sort(orphans.begin(), orphans.end(),
             [](const TOrphan& a, const TOrphan& b) { return a.Written > b.Written; });
   return orphans;
@@ -194,24 +288,44 @@ std::vector<TOrphan> TRecoveryStore::Orphans() const {
 bool TRecoveryStore::Adopt(const TOrphan& orphan, const std::string& id,
                            const TSnapshotInfo& info) const {
   EnsureFolder();
-  const std::string lock = EncodeInfo(info);
-  WriteAtomically(LockPath(id), lock.data(), lock.size());
+  const fs::path from = SnapshotPath(orphan.Id);
+  const std::uint64_t generation = Generation(id).value_or(0) + 1;
+  // The lock first: a crash before the snapshot is taken leaves a lock without a snapshot,
+  // cleared away, and the orphan where it was.
+  WriteLock(id, info, generation);
   std::error_code error;
-  fs::rename(SnapshotPath(orphan.Id), SnapshotPath(id), error);
+  fs::rename(from, GenerationPath(id, generation), error);
   if (error) {
     fs::remove(LockPath(id), error);
     return false;
   }
+  RemoveGenerations(id, generation);
   fs::remove(LockPath(orphan.Id), error);
+  RemoveGenerations(orphan.Id, std::nullopt);
   RemoveTemporaries(orphan.Id);
   return true;
 }
 
-void TRecoveryStore::MoveAside(const std::string& id) const noexcept {
+std::string TRecoveryStore::MoveIntoAside(const fs::path& path, const std::string& id) const noexcept {
   std::error_code error;
   fs::create_directories(AsideFolder(), error);
-  fs::rename(SnapshotPath(id), AsideFolder() / SnapshotPath(id).filename(), error);
-  fs::rename(LockPath(id), AsideFolder() / LockPath(id).filename(), error);
+  for (int n = 1; n < 1000; ++n) {
+    const std::string stem = n == 1 ? id : id + "-" + std::to_string(n);
+    const fs::path target = AsideFolder() / (stem + SnapshotExt);
+    if (fs::exists(target, error) || fs::exists(AsideFolder() / (stem + LockExt), error))
+      continue;
+    fs::rename(path, target, error);
+    return error ? std::string() : stem;
+  }
+  return std::string();
+}
+
+void TRecoveryStore::MoveAside(const std::string& id) const noexcept {
+  const std::string stem = MoveIntoAside(SnapshotPath(id), id);
+  std::error_code error;
+  if (!stem.empty()) fs::rename(LockPath(id), AsideFolder() / (stem + LockExt), error);
+  fs::remove(LockPath(id), error);
+  RemoveGenerations(id, std::nullopt);
   RemoveTemporaries(id);
   TrimAside();
 }

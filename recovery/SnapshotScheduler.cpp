@@ -25,6 +25,7 @@ TSnapshotScheduler::~TSnapshotScheduler() {
 }
 
 void TSnapshotScheduler::Poll() {
+  if (FAdopting) return;
   if (FWriter.TakeFailure()) FSnapshotChange.reset();
   const std::uint32_t now = FDocument.Services().Ticks->TickCount();
   if (FDocument.Operation() != opNone) return;
@@ -41,8 +42,12 @@ void TSnapshotScheduler::Poll() {
   }
   const auto waited = static_cast<std::int32_t>(now - FQuietSince);
   // The writer's thread gets the memory ready a few seconds ahead, so the copy does not pay for
-  // new pages, yet the memory is not held through the whole interval.
-  if (!FPending && waited >= IntervalMs - PrepareAheadMs) PrepareMemory();
+  // new pages, yet the memory is not held through the whole interval. The copy waits for a later
+  // pass: taken now, it would find no memory ready and pay for its own.
+  if (!FPending && waited >= IntervalMs - PrepareAheadMs) {
+    PrepareMemory();
+    return;
+  }
   // A write still running holds the previous copy; this one waits rather than take more memory.
   if (waited < IntervalMs || FWriter.Writing()) return;
   TakeSnapshot();
@@ -78,10 +83,12 @@ void TSnapshotScheduler::Flush() {
 
 bool TSnapshotScheduler::Adopt(const TOrphan& orphan, const std::string& fileName) {
   FWriter.Wait();
-  return FStore.Adopt(orphan, FId, {FSelf, fileName, orphan.Info.Stamp});
+  FAdopting = FStore.Adopt(orphan, FId, {FSelf, fileName, orphan.Info.Stamp});
+  return FAdopting;
 }
 
 void TSnapshotScheduler::MarkCurrent() {
+  FAdopting = false;
   FSnapshotChange = FDocument.ChangeCount();
   FHasSnapshot = true;
   FQuietSince = FDocument.Services().Ticks->TickCount();
@@ -90,6 +97,7 @@ void TSnapshotScheduler::MarkCurrent() {
 void TSnapshotScheduler::SetAside() {
   FWriter.Wait();
   FStore.MoveAside(FId);
+  FAdopting = false;
   FHasSnapshot = false;
   FSnapshotChange.reset();
 }

@@ -27,7 +27,9 @@ class TSnapshotScheduler {
 
   // Looks at the document: removes the snapshot when nothing is unsaved, copies it when a change
   // has waited a whole interval. A timer calls it every second; the interval is measured on the
-  // document's tick clock.
+  // document's tick clock. A pass that makes memory ready leaves the copy to a later pass, also
+  // when it comes late (after a long operation or a suspend), so that the copy finds the memory.
+  // Between Adopt and MarkCurrent or SetAside it does nothing.
   void Poll();
   // Has the writer's thread make memory ready for the next copy.
   void PrepareMemory();
@@ -41,12 +43,16 @@ class TSnapshotScheduler {
   std::string SnapshotPath() const { return FStore.SnapshotPath(FId).string(); }
 
   // The orphan's snapshot becomes this process's, bound to `fileName` (empty: none). False when
-  // another Zabo took it first.
+  // another Zabo took it first. Until it is known to be readable (MarkCurrent) or not (SetAside)
+  // nothing is written under this process's id, so a copy that cannot be read reaches old/ as
+  // it was.
   bool Adopt(const TOrphan& orphan, const std::string& fileName);
   // The document now holds exactly what the snapshot holds.
   void MarkCurrent();
   // The snapshot is not usable (it could not be read): it goes to old/ for the user to look at.
   void SetAside();
+  // The memory made ready for the next copy (0: none).
+  std::size_t PreparedMemory() const { return FWriter.Prepared(); }
 
  private:
   TAppDocument& FDocument;
@@ -57,6 +63,7 @@ class TSnapshotScheduler {
   QTimer FTimer;
   bool FHasSnapshot = false;
   bool FPending = false;  // a change waits to be copied, and memory for the copy is on its way
+  bool FAdopting = false;  // an adopted copy is being read
   std::optional<std::uint64_t> FSnapshotChange;  // the document's change count it holds
   std::uint32_t FQuietSince;                     // last tick with nothing waiting to be copied
 };

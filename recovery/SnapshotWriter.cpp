@@ -24,7 +24,13 @@ void TSnapshotWriter::TBuffer::Reserve(std::size_t size) {
 
 TSnapshotWriter::TBuffer TSnapshotWriter::TakeBuffer() {
   std::lock_guard lock(FMutex);
+  ++FTaken;
   return std::exchange(FSpare, {});
+}
+
+std::size_t TSnapshotWriter::Prepared() const {
+  std::lock_guard lock(FMutex);
+  return FSpare.Capacity;
 }
 
 void TSnapshotWriter::Prepare(std::size_t size) {
@@ -38,6 +44,7 @@ void TSnapshotWriter::Push(TJob job) {
   {
     std::lock_guard lock(FMutex);
     if (job.Kind == TJob::Write) ++FWrites;
+    job.Taken = FTaken;
     FJobs.push_back(std::move(job));
   }
   FWake.notify_one();
@@ -71,17 +78,10 @@ bool TSnapshotWriter::TakeFailure() {
   return std::exchange(FFailed, false);
 }
 
-void TSnapshotWriter::Run() {
-  std::unique_lock lock(FMutex);
-  for (;;) {
-    FWake.wait(lock, [this] { return FStopping || !FJobs.empty(); });
-    if (FJobs.empty()) return;  // stopping, and everything is done
-    TJob job = std::move(FJobs.front());
-    FJobs.pop_front();
-    FBusy = true;
-    const std::size_t spare = FSpare.Capacity;
-    lock.unlock();
-    bool failed = false;
+// Nothing here may throw: an exception would end the whole program, and a job left unfinished
+// would keep Wait waiting for ever. Every failure is counted as a failed snapshot instead.
+bool TSnapshotWriter::Do(TJob& job, std::size_t spare) noexcept {
+  try {
     switch (job.Kind) {
       case TJob::Remove:
         FStore.Remove(FId);
@@ -95,22 +95,37 @@ void TSnapshotWriter::Run() {
         }
         break;
       case TJob::Write:
-        try {
-          FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info);
-        } catch (const std::exception&) {
-          // Nobody to tell from here; the scheduler tries again one interval later.
-          failed = true;
-        }
+        FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info);
         break;
     }
+    return true;
+  } catch (...) {
+    // Nobody to tell from here; the scheduler tries again one interval later.
+    job.Buffer = {};
+    return false;
+  }
+}
+
+void TSnapshotWriter::Run() {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FWake.wait(lock, [this] { return FStopping || !FJobs.empty(); });
+    if (FJobs.empty()) return;  // stopping, and everything is done
+    TJob job = std::move(FJobs.front());
+    FJobs.pop_front();
+    FBusy = true;
+    const std::size_t spare = FSpare.Capacity;
+    lock.unlock();
+    const bool failed = !Do(job, spare);
     lock.lock();
     if (job.Kind == TJob::Remove) FSpare = {};
     FBusy = false;
     if (job.Kind == TJob::Write) --FWrites;
     FFailed = FFailed || failed;
     // A written copy's memory goes back at once: a notebook with unsaved changes would otherwise
-    // hold a second copy of itself between snapshots.
-    if (job.Kind == TJob::Prepare && job.Buffer.Capacity > FSpare.Capacity)
+    // hold a second copy of itself between snapshots. So does a block made too late, after the
+    // copy it was meant for was taken without it.
+    if (job.Kind == TJob::Prepare && job.Taken == FTaken && job.Buffer.Capacity > FSpare.Capacity)
       FSpare = std::move(job.Buffer);
     FDone.notify_all();
   }

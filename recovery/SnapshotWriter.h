@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -33,11 +34,14 @@ class TSnapshotWriter {
   TSnapshotWriter(const TSnapshotWriter&) = delete;
   TSnapshotWriter& operator=(const TSnapshotWriter&) = delete;
 
-  // The block Prepare made; empty when there is none (yet).
+  // The block Prepare made; empty when there is none (yet). A block still being made when this
+  // is called is freed once made: the copy it was meant for has gone without it.
   TBuffer TakeBuffer();
   // Makes sure a block of `size` bytes waits, its pages in place, so that the copy on the UI
   // thread does not pay for new memory. Done on the thread.
   void Prepare(std::size_t size);
+  // The size of the block waiting for the next copy, 0 when none waits.
+  std::size_t Prepared() const;
   void Write(TBuffer buffer, TSnapshotInfo info);
   // The snapshot goes, and the memory kept for the next one with it.
   void Remove();
@@ -45,7 +49,7 @@ class TSnapshotWriter {
   bool Writing() const;
   // Until every job given so far is done.
   void Wait();
-  // A write failed since the last call.
+  // A write, or the making of a block, failed since the last call.
   bool TakeFailure();
 
  private:
@@ -53,8 +57,11 @@ class TSnapshotWriter {
     enum { Write, Prepare, Remove } Kind = Write;
     TBuffer Buffer;
     TSnapshotInfo Info;
+    std::uint64_t Taken = 0;  // Prepare: blocks taken when it was given
   };
   void Run();
+  // One job, on the thread; false when it failed.
+  bool Do(TJob& job, std::size_t spare) noexcept;
   void Push(TJob job);
 
   const TRecoveryStore FStore;
@@ -66,6 +73,7 @@ class TSnapshotWriter {
   int FWrites = 0;  // writes given and not yet done
   bool FStopping = false;
   bool FFailed = false;
+  std::uint64_t FTaken = 0;  // calls of TakeBuffer
   TBuffer FSpare;
   std::thread FThread;  // last: it starts once everything above exists
 };

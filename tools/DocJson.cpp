@@ -1,6 +1,7 @@
 #include "DocJson.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -9,10 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/AppDocument.h"
+#include "core/BinaryFile.h"
 #include "core/Cp1250.h"
 
 namespace {
@@ -156,29 +159,26 @@ class TRunPrinter {
   TRunPrinter(const TZBDGroups& groups, std::vector<TRun> runs)
       : FGroups(groups), FRuns(std::move(runs)), FPrinted(FRuns.size()) {}
 
-  // Calls `write` with each run's text in order; a worker's failure is thrown here.
+  // Calls `write` with each run's text in order; a worker's failure, or the write's, is thrown
+  // here once every worker has ended. Workers the system refuses to start are done without: with
+  // none at all, the calling thread prints each run itself.
   template <class Write>
   void Run(Write write) {
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     FAhead = 2 * workers;
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this] { Work(); });
+    threads.reserve(workers);
+    try {
+      for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // too few threads allowed: go on with those that started
+    }
     std::exception_ptr failure;
-    for (std::size_t next = 0; next < FRuns.size() && !failure; ++next) {
-      std::string text;
-      {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return FPrinted[next] || FFailure; });
-        if (FFailure) {
-          failure = FFailure;
-          break;
-        }
-        text = std::move(*FPrinted[next]);
-        FPrinted[next].reset();
-        FWritten = next + 1;
-      }
-      FChanged.notify_all();
-      write(text);
+    try {
+      for (std::size_t next = 0; next < FRuns.size(); ++next)
+        write(threads.empty() ? Print(FRuns[next]) : Take(next));
+    } catch (...) {
+      failure = std::current_exception();
     }
     {
       std::lock_guard lock(FMutex);
@@ -190,7 +190,22 @@ class TRunPrinter {
   }
 
  private:
-  void Work() {
+  // The text a worker printed for run `next`, once it is there.
+  std::string Take(std::size_t next) {
+    std::string text;
+    {
+      std::unique_lock lock(FMutex);
+      FChanged.wait(lock, [&] { return FPrinted[next] || FFailure; });
+      if (FFailure) std::rethrow_exception(FFailure);
+      text = std::move(*FPrinted[next]);
+      FPrinted[next].reset();
+      FWritten = next + 1;
+    }
+    FChanged.notify_all();
+    return text;
+  }
+
+void Work() {
     for (;;) {
       std::size_t run;
       {
@@ -235,10 +250,19 @@ class TRunPrinter {
   std::exception_ptr FFailure;
 };
 
+// The system's reason for the failed write, in the class library's words.
+[[noreturn]] void ThrowWriteError(std::FILE* out) {
+  const int error = errno;
+  std::clearerr(out);
+  throw InOutErrorFromErrno(error != 0 ? error : EIO);
+}
+
 }  // namespace
 
 void PrintDocumentJson(const TAppDocument& document, std::FILE* out) {
-  auto write = [out](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); };
+  auto write = [out](const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) ThrowWriteError(out);
+  };
   std::string text;
   TJsonWriter json(text);
   json.BeginObject();
@@ -256,4 +280,6 @@ void PrintDocumentJson(const TAppDocument& document, std::FILE* out) {
   json.EndObject();
   text += '\n';
   write(text);
+  // What the stream still holds must reach its file too: a full disk often shows only here.
+  if (std::fflush(out) != 0) ThrowWriteError(out);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,17 +68,26 @@ TAppDocument& Document() {
   return *document;
 }
 
+// Reading, printing and writing out may each fail; the first failure is the one told. Output
+// that did not all reach its file is a failure too.
 int Dump(const std::string& fileName, bool partial) {
   TAppDocument& document = Document();
   document.SetFileName(fileName);
+  std::optional<std::string> failure;
   try {
     document.LoadDocument();
   } catch (const std::exception& e) {
-    if (partial) PrintDocumentJson(document, stdout);
-    return Fail(e);
+    if (!partial) return Fail(e);
+    failure = e.what();
   }
-  PrintDocumentJson(document, stdout);
-  return ExitOk;
+  try {
+    PrintDocumentJson(document, stdout);
+  } catch (const std::exception& e) {
+    if (!failure) failure = e.what();
+  }
+  if (!failure) return ExitOk;
+  std::cerr << *failure << '\n';
+  return ExitFailure;
 }
 
 // Runs a step of the document; its failure is reported with the document's own message.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class TScriptedPrompts : public IPrompts {
   TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
                         TMsgButtons buttons) override {
     Asked.push_back({text, caption, icon, buttons});
+    if (WhileAsked) WhileAsked(Asked.back());
     if (Answers.empty()) {
       if (FailWhenUnscripted) ADD_FAILURE() << "unexpected question: " << text;
       return FailWhenUnscripted ? TMsgResult::No : Default;
@@ -46,6 +48,8 @@ class TScriptedPrompts : public IPrompts {
   std::deque<TMsgResult> Answers;
   TMsgResult Default = TMsgResult::Yes;
   bool FailWhenUnscripted = false;  // a question past the script's end fails the test
+  // What happens while a question is open, as the event loop of a modal box would run it.
+  std::function<void(const TQuestion&)> WhileAsked;
   std::vector<TQuestion> Asked;
   int Beeps = 0;
 };

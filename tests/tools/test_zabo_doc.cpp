@@ -1,6 +1,13 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "core/AppDocument.h"
@@ -96,6 +103,19 @@ std::string EveryByte() {
   return bytes;
 }
 
+// Large enough to be printed in several pieces, which must come out in order.
+std::string LargeDocument() {
+  std::string large = std::string("KVFF0106") + Le32(65536) + Le32(24);
+  for (int g = 0; g < 24; ++g) {
+    const std::string text(150000 + g, static_cast<char>('a' + g));
+    large += Byte(2) + "G" + Byte('a' + g) + Byte(g % 2) + Byte(0) + Le32(std::int32_t(text.size())) +
+             text + Le32(g) + Le32(0) + Le32(g % 3);
+    for (int p = 0; p < g % 3; ++p)
+      large += Byte(1) + "P" + Le32(std::int32_t(text.size())) + text + Le32(p) + Le32(0);
+  }
+  return large + Le32(23) + Le32(1);
+}
+
 // Empty lists, every byte in names and texts, negative numbers, a foreign format and a cut file.
 TEST(ZaboDoc, DumpPrintsExactlyWhatTheLibraryPrintsForTheWholeTree) {
   TTempDir dir;
@@ -109,16 +129,7 @@ TEST(ZaboDoc, DumpPrintsExactlyWhatTheLibraryPrintsForTheWholeTree) {
                            Le32(256) + EveryByte() + Le32(3) + Le32(-1) + Le32(2) + pages +
                            GroupWithoutPages + Byte(1) + "Z" + Byte(0) + Byte(3) + Le32(0) +
                            Le32(0) + Le32(0) + Le32(0) + Le32(2) + Le32(0);
-  // Large enough to be printed in several pieces, which must come out in order.
-  std::string large = std::string("KVFF0106") + Le32(65536) + Le32(24);
-  for (int g = 0; g < 24; ++g) {
-    const std::string text(150000 + g, static_cast<char>('a' + g));
-    large += Byte(2) + "G" + Byte('a' + g) + Byte(g % 2) + Byte(0) + Le32(std::int32_t(text.size())) +
-             text + Le32(g) + Le32(0) + Le32(g % 3);
-    for (int p = 0; p < g % 3; ++p)
-      large += Byte(1) + "P" + Le32(std::int32_t(text.size())) + text + Le32(p) + Le32(0);
-  }
-  large += Le32(23) + Le32(1);
+  const std::string large = LargeDocument();
   struct Case {
     const char* name;
     std::string bytes;
@@ -208,6 +219,85 @@ TEST(ZaboDoc, PartialDumpShowsWhatWasReadBeforeTheFailure) {
   ASSERT_EQ(json["groups"].size(), 1u);
   EXPECT_EQ(json["groups"][0]["name"], "A");
   EXPECT_EQ(json["groups"][0]["pages"].size(), 0u);
+}
+
+// zabo-doc with its standard output on `out` and, when `nproc` is given, no more processes and
+// threads allowed than that. Root is not held to that limit, so as root the tool runs as nobody.
+TRun RunLimited(const TTempDir& dir, const std::vector<std::string>& args, const std::string& out,
+                std::optional<rlim_t> nproc = std::nullopt) {
+  const std::string errPath = dir.Path("stderr");
+  std::vector<std::string> all = {ZABO_DOC_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  TRun run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(126);
+    if (nproc) {
+      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+                               ::setuid(65534) != 0))
+        ::_exit(126);
+      const rlimit limit{*nproc, *nproc};
+      if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child)
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.err = ReadBytes(errPath);
+  if (out != "/dev/full") run.out = ReadBytes(out);
+  return run;
+}
+
+// Output that cannot be written is a failure, also when all of it fits in the stream's buffer
+// and the disk refuses it only at the final flush; told once, on one line.
+TEST(ZaboDoc, DumpToAFullDiskFailsWithOneLine) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+  TTempDir dir;
+  WriteBytes(dir.Path("large.zbd"), LargeDocument());
+  WriteBytes(dir.Path("small.zbd"), Example59);
+  WriteBytes(dir.Path("cut.zbd"), Example59.substr(0, 40));
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Error;
+  } cases[] = {
+      {"several pieces", {"dump", dir.Path("large.zbd")}, "Disk full\n"},
+      {"one buffer", {"dump", dir.Path("small.zbd")}, "Disk full\n"},
+      {"a cut file, partly", {"dump", dir.Path("cut.zbd"), "--partial"},
+       "Read beyond end of file\n"},
+  };
+  for (const TCase& c : cases) {
+    TRun run = RunLimited(dir, c.Args, "/dev/full");
+    EXPECT_EQ(run.exitCode, 1) << c.Name;
+    EXPECT_EQ(run.err, c.Error) << c.Name;
+  }
+}
+
+// With too few threads allowed for its workers, dump prints everything itself.
+TEST(ZaboDoc, DumpWithoutWorkerThreadsPrintsEverythingInOrder) {
+  TTempDir dir;
+  // Run as nobody when root: the folder and the file must be readable by anyone.
+  std::filesystem::permissions(dir.Root(), std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  const std::string path = dir.Path("large.zbd");
+  WriteBytes(path, LargeDocument());
+  TRun run = RunLimited(dir, {"dump", path}, dir.Path("out.json"), 1);
+  if (run.exitCode == 126 || run.exitCode == 127)
+    GTEST_SKIP() << "zabo-doc cannot be started as an unprivileged user with a process limit "
+                    "here (" << run.exitCode << ")";
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == LibraryDump(path)) << "the output differs from the library's";
 }
 
 }  // namespace

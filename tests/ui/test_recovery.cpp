@@ -1,6 +1,7 @@
 // Recovery snapshots in the window: a change reaches the disk one interval after it was made;
 // the copy goes with the unsaved changes (save, New, Open, a dropped file, a clean exit) and
 // stays when a save fails; at start the copy a crashed Zabo left is offered back.
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <system_error>
@@ -24,10 +25,13 @@ class RecoveryTest : public MainFormTest {
   TSnapshotScheduler& Recovery() { return Form->Recovery(); }
   TRecoveryStore Store() const { return TRecoveryStore(Dir.Root() / "xdg-state/zabo/recovery"); }
 
-  // The clock moves on and the scheduler has its look, as its timer would.
+  // The clock moves on and the scheduler has its look every second, as its timer would.
   void Wait(std::uint32_t ms) {
-    Ticks.Advance(ms);
-    Recovery().Poll();
+    for (std::uint32_t step = 0; ms > 0; ms -= step) {
+      step = std::min<std::uint32_t>(ms, 1000);
+      Ticks.Advance(step);
+      Recovery().Poll();
+    }
   }
   // This window's snapshot once the writer is done, nothing when there is none.
   std::optional<std::string> Snapshot() {
@@ -105,6 +109,29 @@ TEST_F(RecoveryTest, AChangeIsCopiedOneIntervalAfterItWasMadeAndOnlyOnce) {
   const auto written = fs::last_write_time(Recovery().SnapshotPath());
   Wait(3 * Interval);
   EXPECT_EQ(fs::last_write_time(Recovery().SnapshotPath()), written);
+}
+
+// The first look after a suspend (or a long operation) finds the change overdue: it makes the
+// memory ready and the copy follows at the next look, into that memory. Memory made ready is
+// never held once the copy is taken.
+TEST_F(RecoveryTest, ACopyOverdueAfterASuspendUsesTheMemoryMadeReadyAndKeepsNone) {
+  Create();
+  Recovery().Poll();
+  // Large enough that making its memory ready takes longer than taking a copy.
+  std::string lines;
+  for (int i = 0; i < 12500; ++i) lines += std::string(78, 'x') + "\r\n";
+  Doc().TypeText(0, 0, lines);
+  for (std::uint32_t asleep : {Interval, 10 * Interval}) {
+    SCOPED_TRACE(asleep);
+    Doc().TypeText(0, 0, "awake");
+    Ticks.Advance(asleep);
+    Recovery().Poll();
+    Recovery().Flush();
+    EXPECT_GE(Recovery().PreparedMemory(), NativeDocumentSize(Doc()));
+    Wait(1000);
+    EXPECT_EQ(Snapshot(), DocumentBytes());
+    EXPECT_EQ(Recovery().PreparedMemory(), 0u);
+  }
 }
 
 // Every kind of step that changes the document reaches the copy, undo and redo included.
@@ -355,6 +382,32 @@ TEST_F(RecoveryTest, LiveOwnersAreLeftAloneAndADamagedCopyIsPutAside) {
   EXPECT_TRUE(fs::exists(Store().SnapshotPath("running")));
   EXPECT_TRUE(fs::exists(Store().LockPath("running")));
   EXPECT_EQ(ReadBytes((Store().AsideFolder() / (Recovery().Id() + ".zbd")).string()), "garbage!");
+}
+
+// A copy that cannot be read reaches old/ exactly as the crashed Zabo left it, the bytes past the
+// damage included, however long its error stays open; the readable part stays in the window as
+// an unsaved document, copied from then on like any other.
+TEST_F(RecoveryTest, ADamagedCopyReachesOldUntouchedWhileItsErrorIsOpen) {
+  const std::string whole = ReadBytes(WriteDocument("source.zbd", {"First:p1", "Second:p2"}));
+  // A third group is announced; where it should start, the text that follows the damage.
+  const std::string damaged = whole.substr(0, 12) + std::string("\x03\0\0\0", 4) +
+                              whole.substr(16, whole.size() - 16 - 8) + "tail after the damage";
+  Store().Write("crashed", damaged.data(), damaged.size(), {GoneOwner(), "/n/notes.zbd"});
+  Prompts.Answers = {TMsgResult::Yes, TMsgResult::Ok};
+  Prompts.WhileAsked = [this](const TScriptedPrompts::TQuestion& question) {
+    if (question.Icon == TMsgIcon::Error) Wait(3 * Interval);
+  };
+  StartShown();
+  Prompts.WhileAsked = nullptr;
+  ASSERT_EQ(ErrorsShown(Prompts), 1u);
+  const std::string aside = (Store().AsideFolder() / (Recovery().Id() + ".zbd")).string();
+  EXPECT_EQ(ReadBytes(aside), damaged);
+
+  EXPECT_TRUE(GroupNames().starts_with("First,Second")) << GroupNames();
+  EXPECT_TRUE(Doc().Modified());
+  Wait(Interval);
+  EXPECT_EQ(Snapshot(), DocumentBytes());
+  EXPECT_EQ(ReadBytes(aside), damaged);
 }
 
 // A file asked for on the command line opens first; the question then comes over it, and Yes
