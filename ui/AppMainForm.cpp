@@ -340,8 +340,9 @@ void TMainForm::FormCreate() {
   FInterchange->ShowStatus = [this](const QString& text) { FPane->ShowStatusMessage(text); };
   FInterchange->OpenAsNew = [this](const std::string& path) {
     // Opened like a recovered copy: the notebook has no file of its own until it is saved.
-    OpenFileSteps(path, false);
+    OpenFileSteps(path, TRecentStep::Skip);
     FDocument->SetFileName(UntitledFileName);
+    FOpenFiles->Release();
     FDocument->SetDiskStamp(std::nullopt);
     UpdateCaption();
     FDocument->SetHasFile(false);

@@ -1,5 +1,6 @@
 // The main window on a real X server with a window manager: the titles the desktop shows, where
 // the window first appears, and keys as the X server delivers them.
+#include <QComboBox>
 #include <QDialog>
 #include <QProcess>
 #include <QScreen>

@@ -19,7 +19,7 @@ struct TPageSpec {
 struct TGroupSpec {
   std::string Name;
   std::string Text;
-  std::vector<TPageSpec> Pages;
+  std::vector<TPageSpec> Pages{};  // {}: a brace list may leave it out without a warning
   std::uint8_t Tag = 0;
   bool operator==(const TGroupSpec& o) const {
     return Name == o.Name && Text == o.Text && Pages == o.Pages;  // the tag is not compared

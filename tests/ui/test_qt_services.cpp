@@ -238,7 +238,9 @@ TEST(ShellTest, AFailingOrMissingOpenerIsReportedLater) {
       shell.Refused = [&](const std::string& address) { refused.push_back(address); };
       EXPECT_TRUE(shell.OpenFile("/opt/zabo/help/manual.htm"));
       EXPECT_TRUE(shell.OpenUrl("www.example.cz"));
-      if (!missing) EXPECT_TRUE(refused.empty());
+      if (!missing) {
+        EXPECT_TRUE(refused.empty());
+      }
       EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() == 2; }, 5000));
     }
     qputenv("PATH", path);

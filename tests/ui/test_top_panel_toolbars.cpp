@@ -227,8 +227,9 @@ TEST_F(MainFormTest, ToolbarsCarryTheirButtonsInOrder) {
     for (QAction* a : bar->actions())
       if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
           button && a->isVisible() && button != static_cast<TClosableToolBar*>(bar)->CloseBtn &&
-          bar != Form->SearchReplaceBar())
+          bar != Form->SearchReplaceBar()) {
         EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString();
+      }
 }
 
 // The title's colour as painted on the panel: white by design (its setting a system colour,
