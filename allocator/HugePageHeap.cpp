@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocator/HeapSettings.h"
+
 namespace {
 
 bool Given(char** environment, const char* variable) {
@@ -72,7 +74,7 @@ void ConfigureHeap(int, char**, char** environment) {
   // Freed memory stays with the process for the next allocations instead of going back to the
   // system and being faulted in again page by page: zabo-doc dump frees and allocates its
   // output runs over and over. The system allocator before kept it too.
-  SetUnlessGiven(environment, mi_option_allow_decommit, "MIMALLOC_ALLOW_DECOMMIT", 0);
+  SetUnlessGiven(environment, KeepFreedMemoryOption, KeepFreedMemoryVariable, KeepFreedMemoryValue);
   if (mi_option_is_enabled(mi_option_large_os_pages)) AskHugePagesForFirstMemory();
 }
 

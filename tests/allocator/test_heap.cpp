@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "allocator/HeapSettings.h"
+
 namespace {
 
 // The value a MIMALLOC_* variable gives, or `otherwise` when it is not set.
@@ -48,7 +50,8 @@ int HugePageEligible(const void* address) {
 
 TEST(Heap, SettingsAreTheProgramsUnlessGiven) {
   EXPECT_EQ(mi_option_get(mi_option_large_os_pages), Setting("MIMALLOC_LARGE_OS_PAGES", 1));
-  EXPECT_EQ(mi_option_get(mi_option_allow_decommit), Setting("MIMALLOC_ALLOW_DECOMMIT", 0));
+  EXPECT_EQ(mi_option_get(KeepFreedMemoryOption),
+            Setting(KeepFreedMemoryVariable, KeepFreedMemoryValue));
 }
 
 // Blocks of the sizes a notebook's pages take (the page object, a text) come from memory the
