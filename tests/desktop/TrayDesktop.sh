@@ -152,7 +152,11 @@ open_menu || fail "the menu did not open again"
 choose 0 || fail "the menu did not take 0"  # &0, the newest recent file
 wait_for 60 at_least_zabos_with_notebook 2 ||
   fail "the first recent file is not the notebook Zabo opened"
-wait_for 60 at_least_windows_titled 2 "$title" || fail "the second Zabo shows no window"
+# The notebook is open in the first Zabo, so the second asks before it opens it too (Ano, the
+# default button).
+wait_for 60 xdotool search --onlyvisible --name '^Zabo$' ||
+  fail "the second Zabo did not ask about the notebook open in the first"
+press_until Return at_least_windows_titled 2 "$title" || fail "the second Zabo shows no window"
 
 # A new hot key from Zabo's options is grabbed at once, and the old one let go.
 "$send" "$work/run/ZaboTrayWindowClass-ZaboTrayWindowName" hotkey 0x8041 ||
