@@ -16,7 +16,7 @@
 inline constexpr const char* ZaboVersion = "1.90";
 inline constexpr int ExitUsage = 2;
 
-struct TOptionSpec {
+struct TKnownOption {
   std::string_view Name;  // as typed: "--copies", "-zabotrayoptions"
   bool TakesValue = false;
 };
@@ -38,7 +38,7 @@ struct TCommandLine {
 // a value option takes the next argument, or the part after "=" in "--name=value". The first of
 // --help, --version or a mistake decides, in the order they are typed.
 inline TCommandLine ParseCommandLine(const std::vector<std::string>& args,
-                                     std::initializer_list<TOptionSpec> known) {
+                                     std::initializer_list<TKnownOption> known) {
   TCommandLine line;
   auto wrong = [&line](std::string problem) {
     line.Request = TCommandLine::TRequest::Wrong;
@@ -66,10 +66,10 @@ inline TCommandLine ParseCommandLine(const std::vector<std::string>& args,
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
     const std::string name = arg.substr(0, equals);
-    const auto spec = std::find_if(known.begin(), known.end(),
-                                   [&](const TOptionSpec& s) { return s.Name == name; });
-    if (spec == known.end()) return wrong("unknown option '" + name + "'");
-    if (!spec->TakesValue) {
+    const auto found = std::find_if(known.begin(), known.end(),
+                                    [&](const TKnownOption& k) { return k.Name == name; });
+    if (found == known.end()) return wrong("unknown option '" + name + "'");
+    if (!found->TakesValue) {
       if (equals != std::string::npos) return wrong("option '" + name + "' takes no value");
       line.Options.emplace_back(name, std::string());
     } else if (equals != std::string::npos) {

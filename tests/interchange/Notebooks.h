@@ -10,31 +10,31 @@
 #include "core/AppDocument.h"
 #include "core/Cp1250.h"
 
-struct TPageSpec {
+struct TPageOutline {
   std::string Name;  // document bytes (code page 1250)
   std::string Text;
-  bool operator==(const TPageSpec&) const = default;
+  bool operator==(const TPageOutline&) const = default;
 };
 
-struct TGroupSpec {
+struct TGroupOutline {
   std::string Name;
   std::string Text;
-  std::vector<TPageSpec> Pages{};  // {}: a brace list may leave it out without a warning
+  std::vector<TPageOutline> Pages{};  // {}: a brace list may leave it out without a warning
   std::uint8_t Tag = 0;
-  bool operator==(const TGroupSpec& o) const {
+  bool operator==(const TGroupOutline& o) const {
     return Name == o.Name && Text == o.Text && Pages == o.Pages;  // the tag is not compared
   }
 };
 
-using TNotebookSpec = std::vector<TGroupSpec>;
+using TNotebookOutline = std::vector<TGroupOutline>;
 
-inline void Fill(TAppDocument& document, const TNotebookSpec& spec) {
-  for (const TGroupSpec& g : spec) {
+inline void Fill(TAppDocument& document, const TNotebookOutline& outline) {
+  for (const TGroupOutline& g : outline) {
     auto group = std::make_unique<TZBDGroup>();
     group->SetName(g.Name);
     group->SetText(g.Text);
     group->SetTag(g.Tag);
-    for (const TPageSpec& p : g.Pages) {
+    for (const TPageOutline& p : g.Pages) {
       auto page = std::make_unique<TZBDPage>();
       page->SetName(p.Name);
       page->SetText(p.Text);
@@ -44,26 +44,26 @@ inline void Fill(TAppDocument& document, const TNotebookSpec& spec) {
   }
 }
 
-inline TNotebookSpec Describe(const TAppDocument& document) {
-  TNotebookSpec spec;
+inline TNotebookOutline Describe(const TAppDocument& document) {
+  TNotebookOutline outline;
   for (std::int32_t g = 0; g < document.Groups().Count(); ++g) {
     const TZBDGroup& group = *document.Groups().Items(g);
-    TGroupSpec out{group.Name(), group.Text(), {}, group.Tag()};
+    TGroupOutline out{group.Name(), group.Text(), {}, group.Tag()};
     for (std::int32_t p = 0; p < group.Pages().Count(); ++p)
       out.Pages.push_back({group.Pages().Items(p)->Name(), group.Pages().Items(p)->Text()});
-    spec.push_back(std::move(out));
+    outline.push_back(std::move(out));
   }
-  return spec;
+  return outline;
 }
 
 // Czech written in the sources as UTF-8, as the document keeps it.
 inline std::string Cz(std::string_view utf8) { return Utf8ToCp1250(utf8); }
 
-inline std::ostream& operator<<(std::ostream& out, const TPageSpec& p) {
+inline std::ostream& operator<<(std::ostream& out, const TPageOutline& p) {
   return out << "page{" << Cp1250ToUtf8(p.Name) << " | " << Cp1250ToUtf8(p.Text) << "}";
 }
-inline std::ostream& operator<<(std::ostream& out, const TGroupSpec& g) {
+inline std::ostream& operator<<(std::ostream& out, const TGroupOutline& g) {
   out << "group{" << Cp1250ToUtf8(g.Name) << " | " << Cp1250ToUtf8(g.Text) << " |";
-  for (const TPageSpec& p : g.Pages) out << ' ' << p;
+  for (const TPageOutline& p : g.Pages) out << ' ' << p;
   return out << "}";
 }

@@ -21,7 +21,7 @@ namespace {
 
 struct TCase {
   const char* Label;
-  TNotebookSpec Notebook;
+  TNotebookOutline Notebook;
 };
 
 std::string AllBytes() {
@@ -144,8 +144,8 @@ TEST_P(ExportRoundTrip, MarkdownFilesHoldTheTextsAsTheyAreInUtf8WithLf) {
       files.push_back(fs::relative(entry.path(), folder).string());
   std::sort(files.begin(), files.end());
   std::vector<std::string> expected;
-  for (const TGroupSpec& g : Case().Notebook)
-    for (const TPageSpec& p : g.Pages) expected.push_back(ModelToUtf8Lf(p.Text));
+  for (const TGroupOutline& g : Case().Notebook)
+    for (const TPageOutline& p : g.Pages) expected.push_back(ModelToUtf8Lf(p.Text));
   ASSERT_EQ(files.size(), expected.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     EXPECT_EQ(ReadBytes((fs::path(folder) / files[i]).string()), expected[i]) << files[i];
@@ -238,10 +238,10 @@ TEST_P(ExportRoundTrip, HtmlIsWellFormedAndShowsEverything) {
   EXPECT_EQ(html.Title, "Moje <poznámky> & \"věci\"");
 
   std::vector<std::string> headings, texts;
-  for (const TGroupSpec& g : Case().Notebook) {
+  for (const TGroupOutline& g : Case().Notebook) {
     headings.push_back(Shown(g.Name));
     if (!g.Text.empty()) texts.push_back(Shown(g.Text));
-    for (const TPageSpec& p : g.Pages) {
+    for (const TPageOutline& p : g.Pages) {
       headings.push_back(Shown(p.Name));
       if (!p.Text.empty()) texts.push_back(Shown(p.Text));
     }
@@ -316,7 +316,7 @@ TEST(MarkdownExport, ReplacesAnEarlierExportButNoOtherFolder) {
   ExportMarkdown(second, folder, "n");
   TAppDocument back;
   ImportNotebook(folder, back);
-  EXPECT_EQ(Describe(back), (TNotebookSpec{{"B", "", {{"3", "three"}}}}));
+  EXPECT_EQ(Describe(back), (TNotebookOutline{{"B", "", {{"3", "three"}}}}));
   // Only the new export is left: no file of the old one, no temporary folder beside it.
   EXPECT_EQ(temp.Names(), (std::set<std::string>{"out"}));
   EXPECT_FALSE(fs::exists(fs::path(folder) / "01-A"));

@@ -45,7 +45,7 @@ TEST(FolderImport, SubfoldersAreGroupsAndFilesPages) {
   TAppDocument document;
   const TImportReport report = ImportNotebook(root.string(), document);
   EXPECT_EQ(Describe(document),
-            (TNotebookSpec{
+            (TNotebookOutline{
                 {Cz("Poznámky"), Cz("O celé složce"), {{Cz("Nadpis s důrazem"), "Text pod nadpisem.\r\n"}}},
                 {Cz("Práce"), Cz("Úvod skupiny\r\n"),
                  {{"Porada", Cz("zápis\r\ndruhý řádek")}, {"b", Cz("# není nadpis\r\nŽluťoučký kůň")}}},
@@ -78,7 +78,7 @@ TEST(FolderImport, OddBytesInNamesBecomeQuestionMarks) {
   WriteBytes(temp.Path("in/sk\xff\xfe/\xc3(.md"), "x");
   TAppDocument document;
   const TImportReport report = ImportNotebook(temp.Path("in"), document);
-  EXPECT_EQ(Describe(document), (TNotebookSpec{{"sk??", "", {{"?(", "x"}}}}));
+  EXPECT_EQ(Describe(document), (TNotebookOutline{{"sk??", "", {{"?(", "x"}}}}));
   EXPECT_EQ(report.LostCharacters, 3);
 }
 
@@ -97,10 +97,10 @@ TEST(FolderImport, LinksLoopsPipesAndUnreadableFilesAreLeftOutWithANote) {
 
   TAppDocument document;
   const TImportReport report = ImportNotebook(root.string(), document);
-  const TNotebookSpec spec = Describe(document);
-  ASSERT_EQ(spec.size(), 1u);
+  const TNotebookOutline outline = Describe(document);
+  ASSERT_EQ(outline.size(), 1u);
   std::vector<std::string> titles;
-  for (const TPageSpec& page : spec[0].Pages) titles.push_back(page.Name);
+  for (const TPageOutline& page : outline[0].Pages) titles.push_back(page.Name);
   if (::geteuid() == 0)
     EXPECT_EQ(titles, (std::vector<std::string>{"ok", "secret"}));  // root reads it anyway
   else
@@ -155,7 +155,7 @@ TEST(FolderImport, AnIndexOfOursNeverLeadsOutOfItsFolder) {
              "  - [R](missing.md)\n");
   TAppDocument document;
   const TImportReport report = ImportNotebook(temp.Path("in"), document);
-  EXPECT_EQ(Describe(document), (TNotebookSpec{{"G", "", {{"P", ""}, {"Q", ""}, {"R", ""}}}}));
+  EXPECT_EQ(Describe(document), (TNotebookOutline{{"G", "", {{"P", ""}, {"Q", ""}, {"R", ""}}}}));
   const std::string notes = Joined(report.Notes);
   EXPECT_NE(notes.find("\"P\" vede mimo složku"), std::string::npos) << notes;
   EXPECT_NE(notes.find("\"Q\" vede mimo složku"), std::string::npos) << notes;
@@ -185,8 +185,8 @@ TEST(Import, WhatCannotBeImportedIsRefusedWithAReason) {
 
 // The notebook both fixtures below hold: nesting three levels deep, rich text in runs, a plain and
 // a code node, an image and an embedded file, a table and a code box at their places in the text.
-const TNotebookSpec& CherryExpected() {
-  static const TNotebookSpec spec = {
+const TNotebookOutline& CherryExpected() {
+  static const TNotebookOutline outline = {
       {Cz("Projekty"), Cz("Úvod tučně\r\ndalší řádek"),
        {{"Zahrada", Cz("Před obrázkem \r\n[obrázek vynechán]\r\n za obrázkem")},
         {Cz("Zahrada / Rajčata"), Cz("sázet v květnu")},
@@ -194,7 +194,7 @@ const TNotebookSpec& CherryExpected() {
         {Cz("Kód"), "print(\"ahoj\")\r\n"}}},
       {Cz("Druhý ?"), Cz("Tabulka:\r\na | b\r\n1 | 2\r\nx = 1\r\n[přiložený soubor zpráva.pdf vynechán]\r\nkonec")},
   };
-  return spec;
+  return outline;
 }
 
 constexpr const char* CherryXml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -336,7 +336,7 @@ TEST(CherryTreeImport, ADamagedXmlFileKeepsWhatCameBeforeTheDamage) {
   WriteBytes(temp.Path("cut.ctd"), xml.substr(0, xml.find("<rich_text>konec") + 3));
   TAppDocument document;
   const TImportReport report = ImportNotebook(temp.Path("cut.ctd"), document);
-  TNotebookSpec expected = CherryExpected();
+  TNotebookOutline expected = CherryExpected();
   expected[1].Text = Cz("Tabulka:\r\n");
   EXPECT_EQ(Describe(document), expected);
   ASSERT_EQ(report.Notes.size(), 1u);

@@ -81,7 +81,7 @@ TEST(CommandLines, AfterTheDoubleDashAFileMayLookLikeAnOption) {
 // The parser itself: what each kind of word becomes.
 TEST(CommandLines, TheParserSortsOptionsValuesAndOperands) {
   using R = TCommandLine::TRequest;
-  const std::initializer_list<TOptionSpec> known = {{"-o"}, {"--n", true}};
+  const std::initializer_list<TKnownOption> known = {{"-o"}, {"--n", true}};
   struct TParse {
     std::vector<std::string> Args;
     R Request;
