@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/Utf8Locale.h"
 #include "core/AppDocument.h"
 #include "interchange/HtmlExport.h"
 #include "interchange/Import.h"
@@ -33,7 +34,10 @@ int ImportCommand(const std::vector<std::string>& files, TAppDocument& document,
   if (files.size() != 2) return -1;
   // The SQLite driver is a plugin, found through the application object.
   std::unique_ptr<QCoreApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    UseUtf8CharacterType();
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   try {
     const TImportReport report = ImportNotebook(files[0], document);
     document.SetFileName(files[1]);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "common/Utf8Locale.h"
 #include "core/AppDocument.h"
 #include "printing/ZBPrint.h"
 
@@ -63,6 +64,7 @@ int PrintToPdf(char* program, const std::string& in, const std::string& out,
   // options.
   int toolkitArgc = 1;
   char* toolkitArgv[] = {program, nullptr};
+  UseUtf8CharacterType();
   QGuiApplication application(toolkitArgc, toolkitArgv);
   try {
     document.SetFileName(in);

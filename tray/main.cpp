@@ -8,6 +8,7 @@
 #include "TrayState.h"
 #include "common/CommandLine.h"
 #include "common/TrayChannel.h"
+#include "common/Utf8Locale.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> exitCode = AnswerCommandLine(line, "zabotray", Usage, Help))
     return *exitCode;
   int toolkitArgc = 1;  // none of ours are the toolkit's
+  UseUtf8CharacterType();
   QApplication app(toolkitArgc, argv);
   QApplication::setApplicationName("ZaboTray");
   // The menu stays usable when no window is open; closing it must not end the program.

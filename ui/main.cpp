@@ -11,6 +11,7 @@
 #include "TrayLinkSocket.h"
 #include "TreeImages.h"
 #include "common/CommandLine.h"
+#include "common/Utf8Locale.h"
 #include "platform/QtServices.h"
 #include "platform/Registry.h"
 #include "settings/MigrateSettings.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
   // The toolkit sees none of the arguments: a notebook named like one of its own options
   // ("-style", "-reverse") must open as a notebook. Its environment variables still work.
   int toolkitArgc = 1;
+  UseUtf8CharacterType();
   QApplication app(toolkitArgc, argv);
   // The program speaks Czech; so do the toolkit's own buttons and dialogs (Ano/Ne/Storno).
   QTranslator toolkitTexts;
