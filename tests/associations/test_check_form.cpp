@@ -13,6 +13,7 @@
 
 #include "associations/FACheckForm.h"
 #include "associations/FileAssociations.h"
+#include "support/ActiveWindow.h"
 #include "platform/Registry.h"
 #include "support/TempFiles.h"
 
@@ -45,7 +46,7 @@ class CheckFormTest : public ::testing::Test {
     // The user looks, then changes what Change says and presses OK or Cancel.
     Assoc.RunDialog = [this](TCheckForm& form) {
       form.show();
-      QApplication::setActiveWindow(&form);
+      MakeActiveWindow(&form);
       QTest::qWait(0);
       ++Seen.Shown;
       Seen.Size = form.size();

@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "MainFormFixture.h"
+#include "support/ActiveWindow.h"
 #include "support/RecoveryOwners.h"
 #include "support/StubOpener.h"
 #include "ui/OpenFileRecord.h"
@@ -720,7 +721,7 @@ TEST_F(MainFormTest, ACharacterTheDocumentCannotHoldIsReplacedAndReported) {
       QStringLiteral("Některé znaky nelze v dokumentu uložit, byly nahrazeny otazníkem.");
   Create();
   Form->show();
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   Form->PageText->setFocus();
   // Key by key, as a keyboard layout with these characters sends them.
   auto Type = [&](const QString& text) {

@@ -10,6 +10,7 @@
 
 #include "MainFormFixture.h"
 #include "core/ExtendedMemoryStream.h"
+#include "support/ActiveWindow.h"
 #include "ui/EditorAdapter.h"
 #include "ui/TreeImages.h"
 
@@ -445,7 +446,7 @@ TEST_F(PageTreeTest, PreviousAndNextGoByAbsolutePositionAndOpenAClosedGroup) {
 // The Tree menu's step and move keys work wherever the focus is, the editor included; a key
 // whose command is disabled does nothing at all, in the tree or in the editor.
 TEST_F(PageTreeTest, StepAndMoveKeysWorkFromTheEditorAndDoNothingWhenDisabled) {
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   struct {
     const char* Name;
     Qt::Key Key;
@@ -616,7 +617,7 @@ TEST_F(PageTreeTest, RenameCommitsWithEnterThroughATransactionAndEscCancels) {
 
 // Ending a rename with the name unchanged records nothing: the last step and the redo list stay.
 TEST_F(PageTreeTest, ARenameThatChangesNothingRecordsNothing) {
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   struct {
     const char* Name;
     int Page;  // -1: the group
@@ -723,7 +724,7 @@ TEST_F(PageTreeTest, NewGroupAndNewPageStartEditingTheirLabels) {
 // Keys typed faster than the event loop runs: each new item's name goes into its own label
 // editor, although the previous editor's Enter has not been handled yet.
 TEST_F(PageTreeTest, NamesTypedRightAfterEachNewItemRenameEachOne) {
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   Select(0, 3);
   TreeWidget().setFocus();
   auto typeAtOnce = [](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name) {
@@ -768,7 +769,7 @@ TEST_F(PageTreeTest, DeleteKeyEditsALabelBeingEditedAndDeletesOtherwise) {
 }
 
 TEST_F(PageTreeTest, FocusMovesToTheEditorAfterAClickOrAnEditOnlyWhenTheSettingsSaySo) {
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   struct {
     const char* Key;
     std::function<void()> Action;
@@ -789,7 +790,7 @@ TEST_F(PageTreeTest, FocusMovesToTheEditorAfterAClickOrAnEditOnlyWhenTheSettings
 // A click is the left button's anywhere in the tree, on an item or not; the right button only
 // chooses the menu.
 TEST_F(PageTreeTest, FocusFollowsLeftClicksAnywhereWhenTheSettingSaysSo) {
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   Form->Settings().SetBool("ChangeFocusOnClick", true);
   QRect row = TreeWidget().visualRect(ItemAt(2));
   struct {
@@ -843,7 +844,7 @@ TEST_F(PageTreeTest, HintsOfPopupMenusReachTheStatusBar) {
 // The tree's paste entry is offered only while the tree has the focus and the clipboard holds a
 // page or a group.
 TEST_F(PageTreeTest, IdleRoutineOffersTheTreesPasteOnlyForAPageOrGroup) {
-  QApplication::setActiveWindow(Form.get());
+  MakeActiveWindow(Form.get());
   TreeWidget().setFocus();
   ASSERT_FALSE(Clipboard.HasFormat(PageClipboardFormat));
   Form->Pane().IdleUpdate();
