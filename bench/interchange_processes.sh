@@ -44,4 +44,4 @@ done
 
 echo "Notebook: $size bytes, 200,000 pages. HTML: $html_size bytes. Markdown: $folder_files files, $folder_bytes bytes."
 echo "Medians of $runs runs, largest peak memory; 'x file' is peak memory / notebook size."
-report "$size" export-html cat-html export-md cp-r import-md cat-files
+report "$size" cat-html export-html cat-html export-md cp-r import-md cat-files

@@ -1,7 +1,10 @@
-# Sourced by the whole-process benchmarks. measure NAME COMMAND... runs the command once under
-# /usr/bin/time (after the caller's `clean`) and appends "NAME wall-seconds peak-KB cpu-seconds" to
-# $work/results.txt; report SIZE NAME... prints, per name, the median wall and processor time of
-# its runs and its largest peak memory, also as a multiple of SIZE bytes.
+# Sourced by the whole-process benchmarks.
+# measure NAME COMMAND... runs the command once under /usr/bin/time (after the caller's `clean`)
+# and appends "NAME wall-seconds peak-KB cpu-seconds page-faults" to $work/results.txt.
+# report SIZE BASELINE NAME... prints, per name, the median wall and processor time of its runs,
+# the median wall time as a multiple of BASELINE's, its largest peak memory (also as a multiple of
+# SIZE bytes) and its median page faults (minor and major, as perf stat -e page-faults counts
+# them); then every run's wall time.
 measure() {
   name=$1
   shift
@@ -13,22 +16,29 @@ measure() {
   awk -v name="$name" -v ns=$((end - start)) '
     /User time|System time/ { cpu += $NF }
     /Maximum resident set size/ { kb = $NF }
-    END { print name, ns / 1e9, kb, cpu }' "$work/time.txt" >>"$work/results.txt"
+    /page faults/ { faults += $NF }
+    END { print name, ns / 1e9, kb, cpu, faults }' "$work/time.txt" >>"$work/results.txt"
 }
 
 report() {
   size=$1
-  shift
-  printf '%-12s %10s %10s %10s %8s\n' command "wall s" "cpu s" "peak MB" "x file"
+  baseline=$2
+  shift 2
+  # On a shared machine the wall time varies with the others' load; the processor time (user
+  # and system) of the command itself varies less, and the page faults not at all.
+  base=$(grep "^$baseline " "$work/results.txt" | awk '{ print $2 }' | sort -g |
+         awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+  printf '%-15s %8s %8s %8s %7s %8s %9s\n' command "wall s" "x $baseline" "cpu s" "peak MB" "x file" faults
   for name in "$@"; do
-    grep "^$name " "$work/results.txt" | awk -v size="$size" '
+    grep "^$name " "$work/results.txt" | awk -v size="$size" -v base="$base" '
       function median(a, n,   i, j, t) {
         for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
         return a[int((n + 1) / 2)]
       }
-      { wall[NR] = $2; cpu[NR] = $4; if ($3 > kb) kb = $3; name = $1 }
-      END { printf "%-12s %10.3f %10.2f %10.1f %8.2f\n", name, median(wall, NR), median(cpu, NR),
-            kb / 1024, kb * 1024 / size }'
+      { wall[NR] = $2; cpu[NR] = $4; faults[NR] = $5; if ($3 > kb) kb = $3; name = $1 }
+      END { w = median(wall, NR)
+            printf "%-15s %8.3f %8.2f %8.2f %7.1f %8.2f %9d\n", name, w, w / base, median(cpu, NR),
+                   kb / 1024, kb * 1024 / size, median(faults, NR) }'
   done
   awk '{ s[$1] = s[$1] sprintf(" %.3f", $2) } END { for (n in s) print "  " n ":" s[n] }' "$work/results.txt"
 }

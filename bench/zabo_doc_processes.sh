@@ -18,21 +18,8 @@ trap 'rm -rf "$work"' EXIT INT TERM
 size=$(stat -c %s "$work/large.zbd")
 cat "$work/large.zbd" >/dev/null  # every command starts from a warm page cache
 
-# measure NAME COMMAND...: one run, appending "NAME seconds kilobytes cpu faults" to the results.
-measure() {
-  name=$1
-  shift
-  rm -f "$work/out.zbd"
-  # time's own wall clock counts in hundredths; the nanosecond clock around it is finer.
-  start=$(date +%s%N)
-  /usr/bin/time -v -o "$work/time.txt" "$@"
-  end=$(date +%s%N)
-  awk -v name="$name" -v ns=$((end - start)) '
-    /User time|System time/ { cpu += $NF }
-    /Maximum resident set size/ { kb = $NF }
-    /page faults/ { faults += $NF }
-    END { print name, ns / 1e9, kb, cpu, faults }' "$work/time.txt" >>"$work/results.txt"
-}
+clean() { rm -f "$work/out.zbd"; }
+. "$(dirname "$0")/process_timing.sh"
 
 : >"$work/results.txt"
 names="cp+sync convert cat dump"
@@ -48,20 +35,6 @@ while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
 done
 
-# On a shared machine the wall time varies with the others' load; the processor time (user and
-# system) of the command itself varies less, and the page faults not at all.
 echo "File: $size bytes; medians of $runs runs, largest peak memory"
-printf '%-15s %8s %8s %8s %7s %8s %9s\n' command "wall s" "x copy" "cpu s" "peak MB" "x file" faults
-copy=$(grep "^cp+sync " "$work/results.txt" | awk '{ print $2 }' | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-for name in $names; do
-  grep "^$name " "$work/results.txt" | awk -v size="$size" -v copy="$copy" '
-    function median(a, n,   i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return a[int((n + 1) / 2)]
-    }
-    { wall[NR] = $2; cpu[NR] = $4; faults[NR] = $5; if ($3 > kb) kb = $3; name = $1 }
-    END { w = median(wall, NR)
-          printf "%-15s %8.3f %8.2f %8.2f %7.1f %8.2f %9d\n", name, w, w / copy, median(cpu, NR),
-          kb / 1024, kb * 1024 / size, median(faults, NR) }'
-done
-awk '{ s[$1] = s[$1] sprintf(" %.3f", $2) } END { for (n in s) print "  " n ":" s[n] }' "$work/results.txt"
+# shellcheck disable=SC2086 # names is a list
+report "$size" cp+sync $names
