@@ -31,16 +31,13 @@ std::string EntryName(std::int32_t index, std::int32_t count, std::string_view n
   return entry;
 }
 
-[[noreturn]] void WriteFailed(const fs::path& path, int error) {
-  throw EInterchangeError("Soubor " + path.string() + " nelze zapsat: " + std::strerror(error));
-}
-
+// A new file in the fresh folder: nothing is there to keep, so it is written in place.
 void WriteFile(const fs::path& path, std::string_view bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) WriteFailed(path, errno);
+  if (!file) ThrowWriteFailure(path.string(), errno);
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int error = errno;
-  if (std::fclose(file) != 0 || !written) WriteFailed(path, written ? errno : error);
+  if (std::fclose(file) != 0 || !written) ThrowWriteFailure(path.string(), written ? errno : error);
 }
 
 void MakeFolder(const fs::path& path) {

@@ -1,11 +1,15 @@
-// A file written beside its final name and renamed over it once complete, so a failed export
-// never leaves half a file where an earlier one was. Not synced to disk: an export is a copy of
-// notes the notebook itself still holds.
+// A file an export writes, through the document's own writer: beside its final name, put under
+// it only once complete, so a failed export never leaves half a file where an earlier one was.
+// Its failures are said with the file's name.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/SysErrors.h"
+
+class TBinaryFile;
 
 class TOutputFile {
  public:
@@ -18,8 +22,11 @@ class TOutputFile {
   void Commit();
 
  private:
-  [[noreturn]] void Failed(int error) const;
+  [[noreturn]] void Failed(const EInOutError& error) const;
   std::string FPath;
-  std::string FTemporary;
-  std::FILE* FFile = nullptr;
+  std::unique_ptr<TBinaryFile> FFile;
 };
+
+// What an export says when a file of it cannot be written: the file and the class library's
+// words for the system's reason.
+[[noreturn]] void ThrowWriteFailure(const std::string& path, int error);

@@ -1,6 +1,7 @@
 // Every notebook of the table goes out as Markdown and comes back exactly, and goes out as HTML
 // that an XML parser reads without a complaint and that shows every name and text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -14,6 +15,8 @@
 #include "interchange/InterchangeText.h"
 #include "interchange/MarkdownExport.h"
 #include "support/TempFiles.h"
+#include "support/Unprivileged.h"
+#include "support/WriteSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -306,6 +309,53 @@ TEST(HtmlExport, PythonsHtmlParserSeesBalancedTags) {
   EXPECT_EQ(std::system(("python3 " + script + " " + path).c_str()), 0);
 }
 
+// A page written over a file treats it as saving a notebook does: the file keeps its permissions,
+// a link keeps pointing where it did, a write-protected file is not replaced, and a failed write
+// leaves the earlier page as it was with nothing beside it.
+TEST(HtmlExport, ReplacesAFileAsSavingANotebookDoes) {
+  TTempDir temp;
+  TAppDocument document;
+  Fill(document, {{"G", "new", {}}});
+  const std::string page = temp.Path("notes.html");
+  auto mode = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode;
+  };
+
+  WriteBytes(page, "old");
+  ::chmod(page.c_str(), 0640);
+  ExportHtml(document, page, "t");
+  EXPECT_NE(ReadBytes(page).find(">new<"), std::string::npos);
+  EXPECT_EQ(mode(page) & 07777, 0640u);
+
+  const std::string link = temp.Path("link.html");
+  fs::create_symlink("notes.html", link);
+  WriteBytes(page, "old");
+  ExportHtml(document, link, "t");
+  EXPECT_TRUE(S_ISLNK(mode(link)));
+  EXPECT_NE(ReadBytes(page).find(">new<"), std::string::npos);
+
+  WriteBytes(page, "old");
+  ::chmod(page.c_str(), 0444);
+  {
+    TUnprivileged unprivileged;
+    EXPECT_THROW(ExportHtml(document, page, "t"), EInterchangeError);
+  }
+  EXPECT_EQ(ReadBytes(page), "old");
+  ::chmod(page.c_str(), 0640);
+
+  try {
+    TFailingStep failing(TWriteStep::Write, ENOSPC);
+    ExportHtml(document, page, "t");
+    ADD_FAILURE() << "the page was written";
+  } catch (const EInterchangeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Soubor " + page + " nelze zapsat: Disk full");
+  }
+  EXPECT_EQ(ReadBytes(page), "old");
+  EXPECT_EQ(temp.Names(), (std::set<std::string>{"notes.html", "link.html"}));
+}
+
 TEST(MarkdownExport, ReplacesAnEarlierExportButNoOtherFolder) {
   TTempDir temp;
   TAppDocument first, second;
@@ -327,6 +377,15 @@ TEST(MarkdownExport, ReplacesAnEarlierExportButNoOtherFolder) {
   EXPECT_THROW(ExportMarkdown(second, other, "n"), EInterchangeError);
   EXPECT_EQ(ReadBytes(other + "/keep.txt"), "mine");
   EXPECT_THROW(ExportMarkdown(second, other + "/keep.txt", "n"), EInterchangeError);
+
+  // An export that fails on the way leaves the earlier one whole.
+  {
+    TFailingStep failing(TWriteStep::Write, ENOSPC);
+    EXPECT_THROW(ExportMarkdown(first, folder, "n"), EInterchangeError);
+  }
+  TAppDocument still;
+  ImportNotebook(folder, still);
+  EXPECT_EQ(Describe(still), (TNotebookOutline{{"B", "", {{"3", "three"}}}}));
   EXPECT_EQ(temp.Names(), (std::set<std::string>{"out", "mine"}));
 }
 
