@@ -57,29 +57,36 @@ TEST(FolderImport, SubfoldersAreGroupsAndFilesPages) {
   EXPECT_EQ(document.ActiveGroup(), 0);
 }
 
-TEST(FolderImport, CharactersCodePage1250LacksAreCountedAndSaid) {
-  TTempDir temp;
-  fs::create_directories(temp.Root() / "in" / "g");
-  // The euro sign is in the code page; the check mark, the emoji and the Greek letter are not.
-  WriteBytes(temp.Path("in/g/€ ✓.md"), "😀 a Ω, € zůstává");
-  TAppDocument document;
-  const TImportReport report = ImportNotebook(temp.Path("in"), document);
-  ASSERT_EQ(document.Groups().Count(), 1);
-  const TZBDPage& page = *document.Groups().Items(0)->Pages().Items(0);
-  EXPECT_EQ(page.Name(), Cz("€ ?"));
-  EXPECT_EQ(page.Text(), Cz("? a ?, € zůstává"));
-  EXPECT_EQ(report.LostCharacters, 3);
-  EXPECT_NE(report.Summary().find("nahrazeny otazníkem (3)"), std::string::npos) << report.Summary();
-}
-
-TEST(FolderImport, OddBytesInNamesBecomeQuestionMarks) {
-  TTempDir temp;
-  fs::create_directories(temp.Root() / "in" / "sk\xff\xfe");
-  WriteBytes(temp.Path("in/sk\xff\xfe/\xc3(.md"), "x");
-  TAppDocument document;
-  const TImportReport report = ImportNotebook(temp.Path("in"), document);
-  EXPECT_EQ(Describe(document), (TNotebookOutline{{"sk??", "", {{"?(", "x"}}}}));
-  EXPECT_EQ(report.LostCharacters, 3);
+TEST(FolderImport, WhatCodePage1250CannotHoldBecomesAQuestionMarkCountedAndSaid) {
+  struct TCase {
+    const char* Label;
+    std::string Folder;  // a group of the folder "in"
+    std::string File;    // a page of that group
+    std::string Bytes;
+    TNotebookOutline Expected;
+    std::int64_t Lost;
+  };
+  const std::vector<TCase> cases = {
+      // The euro sign is in the code page; the check mark, the emoji and the Greek letter are not.
+      {"characters", "g", "€ ✓.md", "😀 a Ω, € zůstává",
+       {{"g", "", {{Cz("€ ?"), Cz("? a ?, € zůstává")}}}}, 3},
+      {"bytes that are not UTF-8 in names", "sk\xff\xfe", "\xc3(.md", "x",
+       {{"sk??", "", {{"?(", "x"}}}}, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TTempDir temp;
+    const fs::path folder = temp.Root() / "in" / c.Folder;
+    fs::create_directories(folder);
+    WriteBytes((folder / c.File).string(), c.Bytes);
+    TAppDocument document;
+    const TImportReport report = ImportNotebook(temp.Path("in"), document);
+    EXPECT_EQ(Describe(document), c.Expected);
+    EXPECT_EQ(report.LostCharacters, c.Lost);
+    EXPECT_NE(report.Summary().find("nahrazeny otazníkem (" + std::to_string(c.Lost) + ")"),
+              std::string::npos)
+        << report.Summary();
+  }
 }
 
 TEST(FolderImport, LinksLoopsPipesAndUnreadableFilesAreLeftOutWithANote) {
