@@ -13,6 +13,7 @@
 #include "interchange/Import.h"
 #include "interchange/InterchangeText.h"
 #include "support/TempFiles.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -103,16 +104,17 @@ TEST(FolderImport, LinksLoopsPipesAndUnreadableFilesAreLeftOutWithANote) {
   ::chmod((root / "g" / "secret.md").c_str(), 0);
 
   TAppDocument document;
-  const TImportReport report = ImportNotebook(root.string(), document);
+  const TImportReport report = [&] {
+    TUnprivileged unprivileged;  // root would read the file anyway
+    return ImportNotebook(root.string(), document);
+  }();
   const TNotebookOutline outline = Describe(document);
   ASSERT_EQ(outline.size(), 1u);
   std::vector<std::string> titles;
   for (const TPageOutline& page : outline[0].Pages) titles.push_back(page.Name);
-  if (::geteuid() == 0)
-    EXPECT_EQ(titles, (std::vector<std::string>{"ok", "secret"}));  // root reads it anyway
-  else
-    EXPECT_EQ(titles, (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"ok"}));
   const std::string notes = Joined(report.Notes);
+  EXPECT_NE(notes.find("secret.md nelze přečíst"), std::string::npos) << notes;
   EXPECT_NE(notes.find("pipe.md nelze přečíst: není to obyčejný soubor"), std::string::npos) << notes;
   EXPECT_NE(notes.find("a.md nelze přečíst"), std::string::npos) << notes;
   EXPECT_NE(notes.find("again.md byl vynechán"), std::string::npos) << notes;
