@@ -205,7 +205,7 @@ class TRunPrinter {
     return text;
   }
 
-void Work() {
+  void Work() {
     for (;;) {
       std::size_t run;
       {
