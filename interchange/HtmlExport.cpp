@@ -133,8 +133,7 @@ void AppendText(std::string& out, std::string_view utf8) {
 }
 
 void AppendName(std::string& out, std::string& scratch, const std::string& cp1250) {
-  scratch.clear();
-  AppendModelAsUtf8Lf(scratch, cp1250);
+  AssignModelAsUtf8Lf(scratch, cp1250);
   AppendEscaped(out, scratch);
 }
 
@@ -142,8 +141,7 @@ void AppendName(std::string& out, std::string& scratch, const std::string& cp125
 void AppendTextBlock(std::string& out, std::string& scratch, const std::string& cp1250) {
   if (cp1250.empty()) return;
   out += "<div class=\"text\">";
-  scratch.clear();
-  AppendModelAsUtf8Lf(scratch, cp1250);
+  AssignModelAsUtf8Lf(scratch, cp1250);
   AppendText(out, scratch);
   out += "</div>\n";
 }

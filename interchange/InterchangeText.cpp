@@ -6,24 +6,19 @@
 
 std::string ModelToUtf8Lf(std::string_view text) {
   std::string out;
-  AppendModelAsUtf8Lf(out, text);
+  AssignModelAsUtf8Lf(out, text);
   return out;
 }
 
-void AppendModelAsUtf8Lf(std::string& out, std::string_view text) {
-  std::string utf8;
-  AssignCp1250AsUtf8(utf8, text);
-  out.reserve(out.size() + utf8.size());
-  const std::size_t n = utf8.size();
-  std::size_t start = 0;
-  while (start < n) {
-    std::size_t cr = utf8.find("\r\n", start);
-    if (cr == std::string::npos) cr = n;
-    out.append(utf8, start, cr - start);
-    if (cr == n) break;
-    out += '\n';
-    start = cr + 2;
-  }
+void AssignModelAsUtf8Lf(std::string& out, std::string_view text) {
+  AssignCp1250AsUtf8(out, text);
+  // Each CR LF becomes LF, in place.
+  std::size_t to = out.find("\r\n");
+  if (to == std::string::npos) return;
+  const std::size_t n = out.size();
+  for (std::size_t from = to; from < n; ++from)
+    if (out[from] != '\r' || from + 1 == n || out[from + 1] != '\n') out[to++] = out[from];
+  out.resize(to);
 }
 
 std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost) {

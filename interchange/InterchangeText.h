@@ -16,7 +16,8 @@ class EInterchangeError : public Exception {
 
 // Document bytes as UTF-8, each CR LF as one LF (a lone CR or LF stays as it is).
 std::string ModelToUtf8Lf(std::string_view text);
-void AppendModelAsUtf8Lf(std::string& out, std::string_view text);
+// The same into a string the caller keeps, so a loop over many texts reuses one allocation.
+void AssignModelAsUtf8Lf(std::string& out, std::string_view text);
 
 // UTF-8 as document bytes: each LF not already after a CR becomes CR LF, a character code page
 // 1250 lacks (and each malformed sequence) becomes "?", and lost counts those.

@@ -81,8 +81,7 @@ void WriteTree(const TAppDocument& document, const fs::path& root, const std::st
       index.append(LinkDestination(folder + "/"));
     } else {
       index.append(LinkDestination(folder + "/README.md"));
-      text.clear();
-      AppendModelAsUtf8Lf(text, group.Text());
+      AssignModelAsUtf8Lf(text, group.Text());
       WriteFile(root / folder / "README.md", text);
     }
     index.append(")\n");
@@ -90,8 +89,7 @@ void WriteTree(const TAppDocument& document, const fs::path& root, const std::st
     for (std::int32_t p = 0; p < pages.Count(); ++p) {
       const TZBDPage& page = *pages.Items(p);
       const std::string file = EntryName(p, pages.Count(), page.Name()) + ".md";
-      text.clear();
-      AppendModelAsUtf8Lf(text, page.Text());
+      AssignModelAsUtf8Lf(text, page.Text());
       WriteFile(root / folder / file, text);
       index.append("  - [").append(MarkdownLinkText(page.Name())).append("](");
       index.append(LinkDestination(folder + "/" + file)).append(")\n");

@@ -154,6 +154,20 @@ TEST_P(ExportRoundTrip, MarkdownFilesHoldTheTextsAsTheyAreInUtf8WithLf) {
     EXPECT_EQ(ReadBytes((fs::path(folder) / files[i]).string()), expected[i]) << files[i];
 }
 
+// The files hold one LF for each CR LF of the document; a CR or LF on its own is kept as it is.
+TEST(MarkdownExport, OnlyCrLfPairsBecomeLf) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\r\nb\r\n", "a\nb\n"},   {"\r\n\r\n", "\n\n"},       {"\r\r\n", "\r\n"},
+      {"a\rb\nc\n\r", "a\rb\nc\n\r"}, {"x\r", "x\r"},              {Cz("č\r\nž"), "č\nž"},
+  };
+  std::string reused = "longer than every case, so a shorter result must be cut";
+  for (const auto& [model, file] : cases) {
+    EXPECT_EQ(ModelToUtf8Lf(model), file);
+    AssignModelAsUtf8Lf(reused, model);
+    EXPECT_EQ(reused, file);
+  }
+}
+
 // The page parsed as XML: the names in the headings and the table of contents, the texts in their
 // blocks, every anchor of the contents present.
 struct TParsedHtml {
