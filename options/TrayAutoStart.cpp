@@ -6,56 +6,15 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include "platform/DesktopEntry.h"
+
 namespace {
 
-// Exec is a command line: a path with spaces or quotes in it must be quoted there.
-QString QuoteExec(const QString& path) {
-  static const QString special = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-  bool plain = !path.isEmpty();
-  for (QChar c : path) plain = plain && !special.contains(c);
-  if (plain) return path;
-  QString quoted = path;
-  quoted.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
-  // In a desktop file the backslash itself is escaped once more.
-  quoted = '"' + quoted + '"';
-  quoted.replace('\\', "\\\\");
-  return quoted;
-}
-
-QString UnquoteExec(QString exec) {
-  if (!exec.startsWith('"')) return exec;
-  exec.replace("\\\\", "\\");
-  QString result;
-  for (int i = 1; i < exec.size(); ++i) {
-    QChar c = exec[i];
-    if (c == '\\' && i + 1 < exec.size()) {
-      result += exec[++i];
-    } else if (c == '"') {
-      if (i + 1 != exec.size()) return QString();  // arguments after the program: not ours
-      return result;
-    } else {
-      result += c;
-    }
-  }
-  return QString();
-}
-
-// The Exec value of the [Desktop Entry] group, unquoted; empty when there is none.
-QString ReadExec(const QString& file) {
+// The program the entry's Exec starts; empty when there is no entry or no Exec.
+std::string EntryProgram(const QString& file) {
   QFile f(file);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
-  QTextStream in(&f);
-  bool inEntry = false;
-  while (!in.atEnd()) {
-    QString line = in.readLine().trimmed();
-    if (line.startsWith('[')) {
-      inEntry = line == QLatin1String("[Desktop Entry]");
-    } else if (inEntry && line.startsWith(QLatin1String("Exec"))) {
-      QString rest = line.mid(4).trimmed();
-      if (rest.startsWith('=')) return UnquoteExec(rest.mid(1).trimmed());
-    }
-  }
-  return QString();
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return ExecProgramOf(DesktopEntryValue(f.readAll().toStdString(), "Exec"));
 }
 
 }  // namespace
@@ -71,8 +30,8 @@ std::string TrayAutostartEntryPath() {
 }
 
 bool IsTrayAutoStart(const std::string& trayProgramPath) {
-  QString exec = ReadExec(QString::fromStdString(TrayAutostartEntryPath()));
-  return !exec.isEmpty() && exec == QString::fromStdString(trayProgramPath);
+  const std::string program = EntryProgram(QString::fromStdString(TrayAutostartEntryPath()));
+  return !program.empty() && program == trayProgramPath;
 }
 
 bool SetTrayAutoStart(const std::string& trayProgramPath, bool on) {
@@ -87,7 +46,7 @@ bool SetTrayAutoStart(const std::string& trayProgramPath, bool on) {
       << "Type=Application\n"
       << "Name=ZaboTray\n"
       << "Comment=Nabídka posledních souborů programu Zabo v oznamovací oblasti\n"
-      << "Exec=" << QuoteExec(QString::fromStdString(trayProgramPath)) << "\n"
+      << "Exec=" << QString::fromStdString(ExecProgram(trayProgramPath)) << "\n"
       << "Terminal=false\n"
       << "X-GNOME-Autostart-enabled=true\n";
   out.flush();

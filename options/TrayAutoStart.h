@@ -7,7 +7,8 @@
 // $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
 std::string AutostartFolder();
 std::string TrayAutostartEntryPath();
-// True only when the entry exists and its Exec is the path exactly, letter case included.
+// True only when the entry exists and its Exec starts the program at exactly this path, letter
+// case included.
 bool IsTrayAutoStart(const std::string& trayProgramPath);
 // On: writes the entry (replacing the file atomically), creating the autostart folder when it is
 // missing; off: removes it. Returns false when the folder or the file could not be written or

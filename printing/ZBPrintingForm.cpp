@@ -61,17 +61,13 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
-// The top-level widget an event's receiver belongs to: a widget's window, a platform window's
-// widget, or the window of the nearest widget owning an action or a shortcut.
-QWidget* TopLevelOf(QObject* receiver) {
-  if (auto* window = qobject_cast<QWindow*>(receiver)) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->windowHandle() == window) return widget;
-    return nullptr;
-  }
+// The event's receiver is part of `window`: its platform window, a widget in it, or an action or
+// a shortcut whose nearest widget is in it.
+bool IsPartOf(QObject* receiver, const QWidget* window) {
+  if (auto* handle = qobject_cast<QWindow*>(receiver)) return handle == window->windowHandle();
   for (QObject* o = receiver; o; o = o->parent())
-    if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
-  return nullptr;
+    if (o->isWidgetType()) return static_cast<QWidget*>(o)->window() == window;
+  return false;
 }
 
 }  // namespace
@@ -106,8 +102,8 @@ TPrintingForm::~TPrintingForm() { qApp->removeEventFilter(this); }
 bool TPrintingForm::eventFilter(QObject* receiver, QEvent* event) {
   if (!IsUserInput(event->type())) return false;
   // Input goes only to the modal window on top: this one, or a message box shown over it.
-  QWidget* modal = QApplication::activeModalWidget();
-  if (modal && TopLevelOf(receiver) == modal) return false;
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && IsPartOf(receiver, modal)) return false;
   // A refused close must say so, or the window would go all the same.
   event->ignore();
   return true;

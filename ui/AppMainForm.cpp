@@ -47,6 +47,7 @@
 #include "ViewSwitches.h"
 #include "associations/FACheckForm.h"
 #include "associations/FileAssociations.h"
+#include "common/CommandLine.h"
 #include "common/ProgramFiles.h"
 #include "core/SysErrors.h"
 #include "options/OptionsRunner.h"
@@ -61,7 +62,6 @@
 
 namespace {
 constexpr const char* AppName = "Zabo";
-constexpr const char* AppVersion = "1.90";
 constexpr const char* WebPath = "/php/redirect.php?what=zabo&version=1.90";
 // The copyright line, the contact address and the web host are settings of the build.
 const QString Copyright = QString::fromUtf8(ZABO_COPYRIGHT);
@@ -1019,7 +1019,7 @@ void TMainForm::HelpWWW() {
 }
 
 void TMainForm::HelpAbout() {
-  TAboutInfo info{AppName, AppVersion, Copyright, WebAddress(), EmailAddress(), QString()};
+  TAboutInfo info{AppName, ZaboVersion, Copyright, WebAddress(), EmailAddress(), QString()};
   ShowAboutBox(this, info,
                [this](const QUrl& url) { OpenAddress(url.toString().toStdString(), false); });
 }

@@ -4,15 +4,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-// The toolkit's own pass of a key over the shortcuts (the focus widget's ShortcutOverride, then
-// the shortcuts of its window): exported by Qt GUI and declared so by its test library, which
-// offers the keys it sends the same way. True when a shortcut took the key.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
-QT_END_NAMESPACE
-
 namespace {
 // X11 and Wayland key codes are the kernel's plus 8: the keys 1 … 9 and 0 are 10 … 19.
 constexpr quint32 FirstXkbDigit = 10, LastXkbDigit = 19;
@@ -40,8 +31,14 @@ TNumberRowKeys::TNumberRowKeys(QObject* parent) : QObject(parent) {
 }
 
 bool TNumberRowKeys::eventFilter(QObject* watched, QEvent* event) {
-  // Only what the desktop sent: the digit offered here comes back as a key press of our own.
-  if (event->type() != QEvent::KeyPress || !event->spontaneous()) return false;
+  if (event->type() != QEvent::KeyPress) return false;
+  if (event == FOffered) {
+    FReturned = true;
+    return true;
+  }
+  // Only what the desktop sent, once it has reached a widget: QApplication offers a key press
+  // sent to a widget to the shortcuts, one sent to a platform window it does not.
+  if (!event->spontaneous() || !watched->isWidgetType()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // Without Ctrl or Alt the key types its character, as the layout says.
   if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
@@ -50,8 +47,16 @@ bool TNumberRowKeys::eventFilter(QObject* watched, QEvent* event) {
   const int digitKey = Qt::Key_0 + *digit;
   // The layout gives the digit itself: the shortcuts have had it already.
   if (key->key() == digitKey) return false;
-  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-  return qt_sendShortcutOverrideEvent(watched, key->timestamp(), digitKey, modifiers,
-                                      QString(QChar('0' + *digit)), key->isAutoRepeat(),
-                                      static_cast<ushort>(key->count()));
+  // The digit is sent as a key press of its own, which QApplication offers to the shortcuts
+  // before the widget (as it does for played-back input); when none takes it, it comes back
+  // here and goes no further, and the key goes on as the layout's.
+  QKeyEvent again(QEvent::KeyPress, digitKey, key->modifiers() & ~Qt::KeypadModifier,
+                  QString(QChar('0' + *digit)), key->isAutoRepeat(),
+                  static_cast<ushort>(key->count()));
+  again.setTimestamp(key->timestamp());
+  FOffered = &again;
+  FReturned = false;
+  QCoreApplication::sendEvent(watched, &again);
+  FOffered = nullptr;
+  return !FReturned;
 }

@@ -21,4 +21,8 @@ class TNumberRowKeys : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QEvent* FOffered = nullptr;  // the digit's key press while it is offered
+  bool FReturned = false;      // no shortcut took it
 };

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/TrayChannel.h"
+#include "core/BinaryFile.h"
 #include "recovery/RecoveryStore.h"
 
 namespace fs = std::filesystem;
@@ -57,18 +58,14 @@ void TOpenFileRecord::Claim(const std::string& path) noexcept {
   info.FileName = SameFileKey(path);
   const std::string text = TRecoveryStore::EncodeInfo(info);
   // Written aside and renamed: a reader never sees half a record.
-  const fs::path record = OwnRecord();
-  const fs::path temporary = record.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) {
-      fs::remove(temporary, ec);
-      return;
-    }
+  try {
+    TBinaryFile record(OwnRecord().string(), bmWrite);
+    record.WriteString(text);
+    record.Commit();
+  } catch (const std::exception&) {
+    // Better no record than one naming the file this Zabo had before.
+    Release();
   }
-  fs::rename(temporary, record, ec);
-  if (ec) fs::remove(temporary, ec);
 }
 
 void TOpenFileRecord::Release() noexcept {

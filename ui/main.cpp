@@ -1,6 +1,5 @@
 // Zabo: the notebook editor.
 #include <QApplication>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
@@ -67,15 +66,13 @@ int main(int argc, char* argv[]) {
 
   TMainFormContext context;
   context.Registry = &registry;
-  // The window opens the first FILE (further ones are ignored), by its full path: the recent
-  // files, and the tray that starts Zabo with one of them, need it wherever they run.
+  // The window opens the first FILE (further ones are ignored); it keeps every path it opens
+  // absolute itself.
   const bool trayOptions = line.Has("-zabotrayoptions");
   if (trayOptions)
     context.Arguments = {"-zabotrayoptions"};
-  else if (!line.Operands.empty()) {
-    const QString file = QString::fromLocal8Bit(line.Operands[0]);
-    context.Arguments = {file.isEmpty() ? file : QFileInfo(file).absoluteFilePath()};
-  }
+  else if (!line.Operands.empty())
+    context.Arguments = {QString::fromLocal8Bit(line.Operands[0])};
   TSocketTrayLink trayLink;
   context.TrayLink = &trayLink;
   auto form = std::make_unique<TMainForm>(context);

@@ -20,6 +20,7 @@
 #include "support/ActiveWindow.h"
 #include "support/RecoveryOwners.h"
 #include "support/StubOpener.h"
+#include "support/WriteSteps.h"
 #include "ui/OpenFileRecord.h"
 #include "ui/AboutDlg.h"
 #include "ui/EditorAdapter.h"
@@ -35,6 +36,26 @@ std::vector<std::string> MenuCaptions(QMenu* menu) {
     captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   return captions;
 }
+
+// Another running process standing for another Zabo, with the identity its record would name;
+// what it runs does not matter.
+class TOtherProcess {
+ public:
+  TOtherProcess() { FProcess.start("sleep", {"30"}); }
+  ~TOtherProcess() { End(); }
+  bool Started() { return FProcess.waitForStarted(); }
+  TProcessIdentity Identity() const {
+    const std::int64_t pid = FProcess.processId();
+    return {pid, ProcessStartTime(pid).value_or(""), CurrentBootId()};
+  }
+  void End() {
+    FProcess.kill();
+    FProcess.waitForFinished();
+  }
+
+ private:
+  QProcess FProcess;
+};
 }  // namespace
 
 // ---- Start-up document ----
@@ -453,12 +474,9 @@ TEST_F(MainFormTest, RecentFilesHoldAbsoluteCleanPaths) {
 TEST_F(MainFormTest, ANotebookOpenInAnotherZaboIsOpenedOnlyWhenConfirmed) {
   const std::string file = WriteDocument("shared.zbd", {"Shared"});
   const std::string freed = WriteDocument("freed.zbd", {"Freed"});
-  QProcess other;
-  other.start("sleep", {"30"});
-  ASSERT_TRUE(other.waitForStarted());
-  const std::int64_t pid = other.processId();
-  TOpenFileRecord live(Dir.Path("open"),
-                       {pid, ProcessStartTime(pid).value_or(""), CurrentBootId()});
+  TOtherProcess other;
+  ASSERT_TRUE(other.Started());
+  TOpenFileRecord live(Dir.Path("open"), other.Identity());
   live.Claim(Dir.Path("./shared.zbd"));  // the same file by another name
   TOpenFileRecord gone(Dir.Path("open"), GoneOwner());
   gone.Claim(freed);
@@ -506,8 +524,7 @@ TEST_F(MainFormTest, ANotebookOpenInAnotherZaboIsOpenedOnlyWhenConfirmed) {
   EXPECT_TRUE(Prompts.Asked.empty());
   EXPECT_FALSE(std::filesystem::exists(gone.OwnRecord()));
   // Once the other Zabo has ended, its file opens without a word.
-  other.kill();
-  other.waitForFinished();
+  other.End();
   Form->PFormSettingsMRUClick(file);
   EXPECT_EQ(GroupNames(), "Shared");
   EXPECT_TRUE(Prompts.Asked.empty());
@@ -517,13 +534,10 @@ TEST_F(MainFormTest, ANotebookOpenInAnotherZaboIsOpenedOnlyWhenConfirmed) {
 // nothing once it has a new document or has ended.
 TEST_F(MainFormTest, TheWindowRecordsTheFileItHasOpen) {
   const std::string file = WriteDocument("mine.zbd", {"Mine"});
-  // The reader is another running process; what it runs does not matter.
-  QProcess other;
-  other.start("sleep", {"30"});
-  ASSERT_TRUE(other.waitForStarted());
-  const std::int64_t pid = other.processId();
-  TOpenFileRecord another(Dir.Path("open"),
-                          {pid, ProcessStartTime(pid).value_or(""), CurrentBootId()});
+  // The reader is another running process.
+  TOtherProcess other;
+  ASSERT_TRUE(other.Started());
+  TOpenFileRecord another(Dir.Path("open"), other.Identity());
   Create({QString::fromStdString(file)});
   EXPECT_TRUE(another.OpenElsewhere(file));
   Form->FileNew();
@@ -533,8 +547,23 @@ TEST_F(MainFormTest, TheWindowRecordsTheFileItHasOpen) {
   EXPECT_TRUE(another.OpenElsewhere(Dir.Path("saved.zbd")));
   Form.reset();
   EXPECT_FALSE(another.OpenElsewhere(Dir.Path("saved.zbd")));
-  other.kill();
-  other.waitForFinished();
+}
+
+// A record that cannot be written leaves none behind, rather than one naming the file before.
+TEST(OpenFileRecordTest, AFailedClaimLeavesNoRecord) {
+  TTempDir dir;
+  const std::string a = dir.Path("a.zbd"), b = dir.Path("b.zbd");
+  TOpenFileRecord mine(dir.Path("open"));  // this process
+  TOpenFileRecord reader(dir.Path("open"), GoneOwner());
+  mine.Claim(a);
+  ASSERT_TRUE(reader.OpenElsewhere(a));
+  {
+    TFailingStep full(TWriteStep::Write, ENOSPC);
+    mine.Claim(b);
+  }
+  EXPECT_FALSE(reader.OpenElsewhere(a));
+  EXPECT_FALSE(reader.OpenElsewhere(b));
+  EXPECT_FALSE(std::filesystem::exists(mine.OwnRecord()));
 }
 
 // ---- Menus, hints, history captions ----
