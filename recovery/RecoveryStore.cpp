@@ -195,9 +195,8 @@ void TRecoveryStore::Write(const std::string& id, const char* bytes, std::size_t
 }
 
 void TRecoveryStore::Remove(const std::string& id) const noexcept {
-  std::error_code error;
-  fs::remove(SnapshotPath(id), error);
   RemoveGenerations(id, std::nullopt);
+  std::error_code error;
   fs::remove(LockPath(id), error);
   RemoveTemporaries(id);
 }

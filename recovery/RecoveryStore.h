@@ -54,7 +54,7 @@ class TRecoveryStore {
   // that is not there, which counts as none). Throws on failure.
   void Write(const std::string& id, const char* bytes, std::size_t size,
              const TSnapshotInfo& info) const;
-  // The snapshot, then its lock.
+  // The snapshot (every generation of it), then its lock.
   void Remove(const std::string& id) const noexcept;
 
   // Snapshots whose owner no longer runs, the most recently written first. On the way, what dead
