@@ -71,25 +71,30 @@ bool IsFileAt(int handle, const std::string& path) {
          S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// A writer holds the lock on its temporary file until it has renamed or removed it, and the
-// system lets go of it when the writer's process dies: a file nobody holds was left by a crash.
+// The temporary files of `target` that writers which died left behind.
 void RemoveStaleTemporaries(const std::string& target) {
   const std::string folder = DirectoryOf(target);
   const std::string base = BaseNameOf(target);
   DIR* entries = ::opendir(folder.c_str());
   if (!entries) return;
   while (const dirent* entry = ::readdir(entries)) {
-    if (!IsTemporaryName(entry->d_name, base)) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0) continue;
-    if (LockExclusive(handle, false) && IsFileAt(handle, path)) ::unlink(path.c_str());
-    ::close(handle);
+    if (IsTemporaryName(entry->d_name, base))
+      RemoveAbandonedTemporary(folder + "/" + entry->d_name);
   }
   ::closedir(entries);
 }
 
 }  // namespace
+
+// A writer holds the lock on its temporary file until it has renamed or removed it, and the
+// system lets go of it when the writer's process dies: a file nobody holds was left by a crash.
+// It goes while locked here, so no writer can take it meanwhile.
+void RemoveAbandonedTemporary(const std::string& path) noexcept {
+  int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return;
+  if (LockExclusive(handle, false) && IsFileAt(handle, path)) ::unlink(path.c_str());
+  ::close(handle);
+}
 
 TWriteStepHook WriteStepHook = nullptr;
 

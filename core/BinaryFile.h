@@ -35,6 +35,10 @@ EInOutError InOutErrorFromErrno(int error);
 // "Read beyond end of file".
 EInOutError ReadBeyondEndError();
 
+// Removes `path`, a writer's temporary file, when no writer holds it any more (its process
+// ended before renaming it); a save in progress keeps its file.
+void RemoveAbandonedTemporary(const std::string& path) noexcept;
+
 class TBinaryFile {
  public:
   // A writer creates a file that did not exist with `permissions` (less the umask); a file it

@@ -1,8 +1,5 @@
 #include "RecoveryStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,20 +75,6 @@ std::optional<std::uint64_t> GenerationOf(std::string_view name, std::string_vie
       name.find_first_not_of("0123456789", 1) != std::string_view::npos)
     return std::nullopt;
   return std::strtoull(std::string(name.substr(1)).c_str(), nullptr, 10);
-}
-
-// A writer holds a lock on its temporary file until it has renamed or removed it, and the
-// system lets go of it when the writer's process dies: a file nobody holds was left by a crash.
-bool Abandoned(const fs::path& path) {
-  const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) return false;
-  struct stat opened {}, named {};
-  const bool abandoned = ::flock(handle, LOCK_EX | LOCK_NB) == 0 && ::fstat(handle, &opened) == 0 &&
-                         ::lstat(path.c_str(), &named) == 0 && S_ISREG(opened.st_mode) &&
-                         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-  if (abandoned) ::unlink(path.c_str());  // still locked: no writer can take it meanwhile
-  ::close(handle);
-  return abandoned;
 }
 
 }  // namespace
@@ -212,9 +195,8 @@ void TRecoveryStore::Write(const std::string& id, const char* bytes, std::size_t
 }
 
 void TRecoveryStore::Remove(const std::string& id) const noexcept {
-  std::error_code error;
-  fs::remove(SnapshotPath(id), error);
   RemoveGenerations(id, std::nullopt);
+  std::error_code error;
   fs::remove(LockPath(id), error);
   RemoveTemporaries(id);
 }
@@ -249,23 +231,15 @@ void TRecoveryStore::RemoveTemporaries(const std::string& id) const noexcept {
   }
 }
 
-void TRecoveryStore::RemoveAbandonedTemporaries() const noexcept {
-  std::vector<fs::path> temporaries;
-  std::error_code error;
-  for (fs::directory_iterator it(FFolder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.starts_with(".") && name.ends_with(".tmp")) temporaries.push_back(it->path());
-  }
-  for (const fs::path& path : temporaries) Abandoned(path);
-}
-
 std::vector<TOrphan> TRecoveryStore::Orphans() const {
-  RemoveAbandonedTemporaries();
   std::vector<TOrphan> orphans;
   std::vector<std::string> gone;
+  std::vector<fs::path> temporaries;  // any writer's, whichever file it was writing
   std::error_code error;
   for (fs::directory_iterator it(FFolder, error), end; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (name.starts_with(".") && name.ends_with(".tmp")) temporaries.push_back(path);
     if (!HasExtension(path, LockExt) || !it->is_regular_file()) continue;
     TOrphan orphan;
     orphan.Id = path.stem().string();
@@ -278,6 +252,7 @@ std::vector<TOrphan> TRecoveryStore::Orphans() const {
       orphans.push_back(std::move(orphan));
   }
   // Cleared once the listing is done, so the folder does not change under it.
+  for (const fs::path& path : temporaries) RemoveAbandonedTemporary(path.string());
   for (const std::string& id : gone) Remove(id);
   for (const TOrphan& orphan : orphans) RemoveGenerations(orphan.Id, Generation(orphan.Id), true);
   std::sort(orphans.begin(), orphans.end(),

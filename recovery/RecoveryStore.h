@@ -54,7 +54,7 @@ class TRecoveryStore {
   // that is not there, which counts as none). Throws on failure.
   void Write(const std::string& id, const char* bytes, std::size_t size,
              const TSnapshotInfo& info) const;
-  // The snapshot, then its lock.
+  // The snapshot (every generation of it), then its lock.
   void Remove(const std::string& id) const noexcept;
 
   // Snapshots whose owner no longer runs, the most recently written first. On the way, what dead
@@ -86,8 +86,6 @@ class TRecoveryStore {
   void RemoveGenerations(const std::string& id, std::optional<std::uint64_t> keep,
                          bool newerAside = false) const noexcept;
   void RemoveTemporaries(const std::string& id) const noexcept;
-  // Temporary files no writer holds any more, whoever wrote them.
-  void RemoveAbandonedTemporaries() const noexcept;
   // Moves `path` into old/ as "<id>.zbd" or, when that is taken, "<id>-2.zbd" and so on; the
   // stem used, empty when it did not move.
   std::string MoveIntoAside(const std::filesystem::path& path, const std::string& id) const noexcept;

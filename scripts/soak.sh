@@ -55,6 +55,14 @@ else
 fi
 [ -x "$bin/zabo" ] && [ -x "$bin/zabo-doc" ] || { echo "no zabo and zabo-doc in $bin" >&2; exit 1; }
 
+# The rest runs on the desktop tests' private X server with its window manager. Without the
+# caller's XDG folders openbox keeps its default settings: the same keys do the same everywhere.
+if [ -z "${SOAK_ON_X:-}" ]; then
+  exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME SOAK_ON_X=1 SOAK_BIN="$bin" \
+    bash "$root/tests/desktop/RunUnderX.sh" bash "$root/scripts/soak.sh" "$seconds" "$seed"
+fi
+display=${DISPLAY#:}
+
 # --- The run's folder: everything the program may write ---------------------------------------
 runs=${SOAK_RUNS:-$(dirname "$bin")/soak-runs}
 mkdir -p "$runs"
@@ -66,11 +74,9 @@ home=$ev/home
 actions=$ev/actions.log
 : >"$actions"
 
-pids=()
 zabo_pid=
 cleanup() {
   [ -n "$zabo_pid" ] && kill -9 "$zabo_pid" 2>/dev/null
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -112,21 +118,6 @@ underline() {  # a line of $2 as long as the title $1
 } >"$ev/seed.txt"
 notebook=$home/notes.zbd
 "$bin/zabo-doc" convert "$ev/seed.txt" "$notebook" || { echo "zabo-doc convert failed" >&2; exit 1; }
-
-# --- The private X server ---------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$ev/display" 2>"$ev/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$ev/display" ] && break; sleep 0.1; done
-[ -s "$ev/display" ] || { echo "Xvfb did not start:" >&2; cat "$ev/xvfb.log" >&2; exit 1; }
-display=$(head -n1 "$ev/display")
-export DISPLAY=":$display"
-HOME=$home XDG_CONFIG_HOME=$ev/xdg/config XDG_CACHE_HOME=$ev/xdg/cache \
-  openbox --sm-disable >"$ev/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
 
 # --- Zabo in its sandbox ----------------------------------------------------------------------
 san_opts="log_path=$ev/san/report:print_stacktrace=1:halt_on_error=1"
