@@ -17,11 +17,11 @@
 #include "settings/SettingsStore.h"
 #include "ui/AppMainForm.h"
 #include "ui/EditorAdapter.h"
-#include "ui/FileDialogs.h"
-#include "ui/FontSettings.h"
 #include "ui/PageTree.h"
 #include "ui/TopPanel.h"
 #include "ui/TrayLink.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/FontSettings.h"
 
 namespace {
 

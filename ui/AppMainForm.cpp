@@ -29,16 +29,11 @@
 #include "DragDrop.h"
 #include "EditorAdapter.h"
 #include "EditorPane.h"
-#include "ElidedLabel.h"
 #include "OpenFileRecord.h"
-#include "FileDialogs.h"
 #include "InterchangeCommands.h"
-#include "FontSettings.h"
-#include "Hints.h"
 #include "NumberRowKeys.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
-#include "Tahoma.h"
 #include "ToolBars.h"
 #include "ToolbarState.h"
 #include "TopPanel.h"
@@ -59,6 +54,11 @@
 #include "recovery/SnapshotScheduler.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/FontSettings.h"
+#include "widgets/Hints.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 constexpr const char* AppName = "Zabo";
