@@ -27,8 +27,8 @@
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
-#include "ui/Tahoma.h"
-#include "ui/TreeImages.h"
+#include "widgets/Tahoma.h"
+#include "widgets/TreeImages.h"
 
 namespace {
 

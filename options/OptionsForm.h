@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "ui/FileDialogs.h"
+#include "widgets/FileDialogs.h"
 
 class QCheckBox;
 class QLabel;

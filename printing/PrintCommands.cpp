@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "ZBPrintForm.h"
-#include "ui/FileDialogs.h"
-#include "ui/FontSettings.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/FontSettings.h"
 
 TFontSpec PrintFontSpec(const QWidget* widget) {
   const QFont font = widget->font();

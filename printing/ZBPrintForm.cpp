@@ -16,7 +16,7 @@
 #include "settings/FormSettings.h"
 #include "settings/Placement.h"
 #include "settings/SettingsStore.h"
-#include "ui/Tahoma.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 

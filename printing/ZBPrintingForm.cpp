@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "PrintLayout.h"
-#include "ui/Tahoma.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 

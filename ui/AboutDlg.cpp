@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <utility>
 
-#include "Tahoma.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w = 200, int h = 16) {

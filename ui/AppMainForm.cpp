@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -29,16 +27,14 @@
 #include "DragDrop.h"
 #include "EditorAdapter.h"
 #include "EditorPane.h"
-#include "ElidedLabel.h"
+#include "FileCommands.h"
+#include "Guarded.h"
 #include "OpenFileRecord.h"
-#include "FileDialogs.h"
 #include "InterchangeCommands.h"
-#include "FontSettings.h"
-#include "Hints.h"
 #include "NumberRowKeys.h"
+#include "OptionsRunner.h"
 #include "PageTree.h"
 #include "SearchReplaceBar.h"
-#include "Tahoma.h"
 #include "ToolBars.h"
 #include "ToolbarState.h"
 #include "TopPanel.h"
@@ -50,18 +46,20 @@
 #include "common/CommandLine.h"
 #include "common/ProgramFiles.h"
 #include "core/SysErrors.h"
-#include "options/OptionsRunner.h"
 #include "pictures/PanelPicture.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
 #include "printing/PrintCommands.h"
-#include "recovery/RecoveryOffer.h"
 #include "recovery/SnapshotScheduler.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/FontSettings.h"
+#include "widgets/Hints.h"
+#include "widgets/Tahoma.h"
 
 namespace {
-constexpr const char* AppName = "Zabo";
 constexpr const char* WebPath = "/php/redirect.php?what=zabo&version=1.90";
 // The copyright line, the contact address and the web host are settings of the build.
 const QString Copyright = QString::fromUtf8(ZABO_COPYRIGHT);
@@ -81,20 +79,6 @@ QAction* AddCommand(QMenu* menu, const QString& caption, const QString& hint,
   SetHint(action, hint);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   return action;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-}
-
-// Paths are kept absolute and clean: the recent files and the tray open them from anywhere.
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty()) return path;
-  return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
-}
-
-bool FileExists(const std::string& path) {
-  return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
 }
 }  // namespace
 
@@ -327,6 +311,18 @@ void TMainForm::FormCreate() {
   services.Ticks = FContext.Ticks;
   FDocument = std::make_unique<TAppDocument>(services);
   FRecovery = std::make_unique<TSnapshotScheduler>(*FDocument);
+  FFiles = std::make_unique<TFileCommands>(
+      *FDocument, *FSettings, *FContext.Prompts, *FContext.FileDialogs, *FRecovery,
+      FContext.OpenFilesFolder ? *FContext.OpenFilesFolder : TOpenFileRecord::DefaultFolder(),
+      TrayFound ? FContext.TrayLink : nullptr);
+  FFiles->ShowError = [this](const std::exception& error) { ShowError(error); };
+  FFiles->ShowCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  FFiles->ShowOpened = [this] {
+    QModelIndex current = FTree->PageTree->currentIndex();
+    if (current.isValid()) FTree->PageTree->scrollTo(current, QAbstractItemView::PositionAtTop);
+    if (PageText->isEnabled()) PageText->setFocus();
+  };
+  FFiles->NoteManualSave = [this] { FPane->NoteManualSave(); };
   // Printing: always possible, into a PDF file when the system has no printer.
   FPrinting =
       std::make_unique<TPrintCommands>(*FDocument, *FContext.Registry, *FContext.FileDialogs, this);
@@ -338,16 +334,7 @@ void TMainForm::FormCreate() {
   FInterchange->ShowError = [this](const std::exception& error) { ShowError(error); };
   FInterchange->AskSaveChanges = [this] { return AskSaveChanges(FDocument->FileName()); };
   FInterchange->ShowStatus = [this](const QString& text) { FPane->ShowStatusMessage(text); };
-  FInterchange->OpenAsNew = [this](const std::string& path) {
-    // Opened like a recovered copy: the notebook has no file of its own until it is saved.
-    OpenFileSteps(path, TRecentStep::Skip);
-    FDocument->SetFileName(UntitledFileName);
-    FOpenFiles->Release();
-    FDocument->SetDiskStamp(std::nullopt);
-    UpdateCaption();
-    FDocument->SetHasFile(false);
-    FDocument->SetModified(true);
-  };
+  FInterchange->OpenAsNew = [this](const std::string& path) { FFiles->OpenAsNew(path); };
   FTree = new TPageTree(FDocument.get(), FSettings.get(), this);
   FTree->ViewPopup = ViewPopup;
   FTree->OnError = [this](const std::exception& error) { ShowError(error); };
@@ -397,10 +384,8 @@ void TMainForm::FormCreate() {
   LoadToolbars(*FContext.Registry, *this, Toolbars());
   LoadEditorFromActive();
   ShowActiveTitle();
-  FOpenFiles = std::make_unique<TOpenFileRecord>(
-      FContext.OpenFilesFolder ? *FContext.OpenFilesFolder : TOpenFileRecord::DefaultFolder());
   // 8. The start-up document; its failure is shown and the set-up goes on.
-  OpenStartupDocument();
+  FFiles->OpenStartupDocument(FContext.Arguments);
   // 9, 11. Files dropped anywhere but on the editor open; the editor takes links.
   new TFileDropTarget(this, PageText, [this](const std::string& path) { OpenDroppedFile(path); });
   new TDropTarget(PageText, [this](const std::string& link) { InsertDroppedLink(link); });
@@ -721,13 +706,7 @@ void TMainForm::ShowLongHint(const QString& hint) {
 
 template <class Step>
 bool TMainForm::Guarded(Step step) {
-  try {
-    step();
-    return true;
-  } catch (const std::exception& error) {
-    ShowError(error);
-    return false;
-  }
+  return RunGuarded(step, [this](const std::exception& error) { ShowError(error); });
 }
 
 void TMainForm::ToolsFileAssoc() {
@@ -739,117 +718,14 @@ void TMainForm::ShowError(const std::exception& error) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Start-up and file commands
+// File commands: TFileCommands runs them, printing goes to TPrintCommands
 
-void TMainForm::OpenStartupDocument() {
-  if (!FContext.Arguments.isEmpty()) {
-    if (FContext.Arguments.first() == "-zabotrayoptions") return;
-    OpenAtStart(FContext.Arguments.first().toStdString());
-    return;
-  }
-  switch (FSettings->GetInt("Startup")) {
-    case 0:
-      FileNew();
-      break;
-    case 1:
-      FileNew();
-      FileOpen();
-      break;
-    case 2: {
-      std::string recent = FSettings->RecentFile(0);
-      if (FileExists(recent))
-        OpenAtStart(recent);
-      else
-        FileNew();
-      break;
-    }
-    case 3: {
-      std::string file = FSettings->GetString("StartupFile");
-      if (FileExists(file))
-        OpenAtStart(file);
-      else
-        FileNew();
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void TMainForm::OpenAtStart(const std::string& path) {
-  // Declined because another Zabo has the file: a new document, as for a file that is gone.
-  bool declined = false;
-  Guarded([&] { declined = !OpenFileSteps(path, TRecentStep::AfterLoad); });
-  if (declined) FileNew();
-}
-
-bool TMainForm::OpenFileSteps(const std::string& given, TRecentStep recent) {
-  const std::string path = AbsolutePath(given);
-  if (!MayOpenHere(path)) return false;
-  FDocument->SetFileName(path);
-  // A dropped file enters the recent files before it is read, also when reading then fails.
-  if (recent == TRecentStep::BeforeLoad) AddRecentFile(FDocument->FileName());
-  try {
-    FDocument->LoadDocument();
-  } catch (...) {
-    // What was read so far is not that file: a later Save must ask for a name instead of
-    // writing the fragment over it. A fragment is worth asking about before it goes; nothing
-    // at all is not.
-    FDocument->SetHasFile(false);
-    FOpenFiles->Release();
-    UpdateCaption();
-    FDocument->SetModified(FDocument->Groups().Count() > 0);
-    throw;
-  }
-  FOpenFiles->Claim(path);
-  if (recent == TRecentStep::AfterLoad) AddRecentFile(FDocument->FileName());
-  UpdateCaption();
-  QModelIndex current = FTree->PageTree->currentIndex();
-  if (current.isValid()) FTree->PageTree->scrollTo(current, QAbstractItemView::PositionAtTop);
-  if (PageText->isEnabled()) PageText->setFocus();
-  FDocument->SetModified(false);
-  FDocument->SetHasFile(true);
-  return true;
-}
-
-bool TMainForm::MayOpenHere(const std::string& path) {
-  if (!FOpenFiles->OpenElsewhere(path)) return true;
-  return FContext.Prompts->MessageBox(
-             "Soubor " + path + " je už otevřen v jiném okně Zabo. Přesto ho otevřít?", AppName,
-             TMsgIcon::Question, TMsgButtons::YesNo) == TMsgResult::Yes;
-}
-
-void TMainForm::OpenDroppedFile(const std::string& given) {
-  if (!AskSaveChanges(FDocument->DisplayName())) return;
-  const std::string path = AbsolutePath(given);
-  Guarded([&] {
-    if (OpenFileSteps(path, TRecentStep::BeforeLoad)) SetDialogFolders(path);
-  });
+void TMainForm::OpenDroppedFile(const std::string& path) {
+  FFiles->OpenDroppedFile(path);
 }
 
 void TMainForm::OfferRecovery() {
-  ::OfferRecovery(FRecovery->Store(), *FContext.Prompts,
-                  [this](const TOrphan& orphan) { return RestoreSnapshot(orphan); });
-}
-
-bool TMainForm::RestoreSnapshot(const TOrphan& orphan) {
-  if (!AskSaveChanges(FDocument->FileName())) return false;
-  const std::string& original = orphan.Info.FileName;
-  if (!FRecovery->Adopt(orphan, original)) return false;
-  const bool read = Guarded([&] { OpenFileSteps(FRecovery->SnapshotPath(), TRecentStep::Skip); });
-  FDocument->SetFileName(original.empty() ? UntitledFileName : original);
-  FOpenFiles->Claim(read ? original : std::string());
-  UpdateCaption();
-  if (!read) {
-    FRecovery->SetAside();
-    return false;
-  }
-  FDocument->SetHasFile(!original.empty());
-  // The file as the crashed program knew it: a change made to it since is noticed on saving.
-  FDocument->SetDiskStamp(orphan.Info.Stamp);
-  FDocument->SetModified(true);
-  FRecovery->MarkCurrent();
-  return true;
+  FFiles->OfferRecovery();
 }
 
 void TMainForm::InsertDroppedLink(const std::string& link) {
@@ -857,107 +733,28 @@ void TMainForm::InsertDroppedLink(const std::string& link) {
   Guarded([&] { FDocument->InsertText(FEditor->SelStart(), FEditor->SelLength(), link); });
 }
 
-void TMainForm::SetDialogFolders(const std::string& path) {
-  QString folder = QString::fromStdString(DirectoryOf(path));
-  FSettings->SetPropertyValue("OpenDlg.InitialDir", folder.toStdString());
-  FSettings->SetPropertyValue("SaveDlg.InitialDir", folder.toStdString());
-}
-
 bool TMainForm::AskSaveChanges(const std::string& name) {
-  if (!FDocument->Modified()) return true;
-  TMsgResult answer =
-      FContext.Prompts->MessageBox("Uložit změny v souboru \"" + name + "\"?", AppName,
-                                   TMsgIcon::Question, TMsgButtons::YesNoCancel);
-  if (answer == TMsgResult::Cancel) return false;
-  // A save dialog cancelled after Yes stops the command too: going on would throw away the
-  // changes the user has just asked to keep.
-  bool saved = false;
-  if (answer == TMsgResult::Yes) return Guarded([&] { saved = SaveSteps(); }) && saved;
-  return true;
+  return FFiles->AskSaveChanges(name);
 }
 
 void TMainForm::FileNew() {
-  if (!AskSaveChanges(FDocument->FileName())) return;
-  Guarded([&] {
-    FDocument->SetFileName(UntitledFileName);
-    FOpenFiles->Release();
-    FDocument->NewDocument();
-    UpdateCaption();
-    FDocument->SetModified(false);
-    FDocument->SetHasFile(false);
-  });
+  FFiles->FileNew();
 }
 
 void TMainForm::FileOpen() {
-  if (!AskSaveChanges(FDocument->FileName())) return;
-  TFileDialogRequest request;
-  request.InitialDir =
-      QString::fromStdString(SettingToString(FSettings->PropertyValue("OpenDlg.InitialDir")));
-  // A document without a file has only a placeholder name, which no file to open bears.
-  if (FDocument->HasFile())
-    request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
-  request.FilterIndex = SettingToInt(FSettings->PropertyValue("OpenDlg.FilterIndex"));
-  std::optional<TFileDialogChoice> choice = FContext.FileDialogs->OpenFile(request);
-  if (!choice) return;
-  FSettings->SetPropertyValue("OpenDlg.FilterIndex",
-                              static_cast<std::int32_t>(choice->FilterIndex));
-  std::string path = choice->Path.toStdString();
-  Guarded([&] {
-    if (OpenFileSteps(path, TRecentStep::AfterLoad)) SetDialogFolders(path);
-  });
+  FFiles->FileOpen();
 }
 
 void TMainForm::PFormSettingsMRUClick(const std::string& path) {
-  if (!AskSaveChanges(FDocument->FileName())) return;
-  Guarded([&] {
-    if (OpenFileSteps(path, TRecentStep::Skip)) SetDialogFolders(path);
-  });
-}
-
-bool TMainForm::SaveSteps() {
-  if (!FDocument->HasFile()) return SaveAsSteps();
-  // Another program (another Zabo, a sync tool) wrote the file since we read it: its work is not
-  // thrown away without asking.
-  if (FDocument->FileChangedOnDisk() &&
-      FContext.Prompts->MessageBox("Soubor " + FDocument->FileName() +
-                                       " byl mezitím změněn jiným programem. Přesto ho přepsat?",
-                                   AppName, TMsgIcon::Warning,
-                                   TMsgButtons::YesNo) != TMsgResult::Yes)
-    return false;
-  FDocument->SaveDocument();
-  FDocument->SetModified(false);
-  FDocument->SetHasFile(true);
-  return true;
-}
-
-bool TMainForm::SaveAsSteps() {
-  TFileDialogRequest request;
-  request.InitialDir =
-      QString::fromStdString(SettingToString(FSettings->PropertyValue("SaveDlg.InitialDir")));
-  request.FileName = QString::fromStdString(ExtractFileName(FDocument->FileName()));
-  request.FilterIndex = SettingToInt(FSettings->PropertyValue("SaveDlg.FilterIndex"));
-  std::optional<TFileDialogChoice> choice = FContext.FileDialogs->SaveFile(request);
-  if (!choice) return false;
-  FSettings->SetPropertyValue("SaveDlg.FilterIndex",
-                              static_cast<std::int32_t>(choice->FilterIndex));
-  std::string path = AbsolutePath(WithDocumentExt(choice->Path, choice->FilterIndex).toStdString());
-  FDocument->SetFileName(path);
-  FDocument->SaveDocument();
-  FOpenFiles->Claim(path);
-  AddRecentFile(FDocument->FileName());
-  UpdateCaption();
-  FDocument->SetModified(false);
-  FDocument->SetHasFile(true);
-  SetDialogFolders(path);
-  return true;
+  FFiles->PFormSettingsMRUClick(path);
 }
 
 void TMainForm::FileSave() {
-  if (Guarded([&] { SaveSteps(); }) && !FDocument->Modified()) FPane->NoteManualSave();
+  FFiles->FileSave();
 }
 
 void TMainForm::FileSaveAs() {
-  if (Guarded([&] { SaveAsSteps(); }) && !FDocument->Modified()) FPane->NoteManualSave();
+  FFiles->FileSaveAs();
 }
 
 void TMainForm::FilePrint() {
@@ -973,17 +770,11 @@ void TMainForm::FileQuit() {
 }
 
 void TMainForm::UpdateCaption() {
-  setWindowTitle(QString::fromStdString(FDocument->DisplayName()) + " - " + AppName);
+  FFiles->UpdateCaption();
 }
 
 void TMainForm::AddRecentFile(const std::string& path) {
-  FSettings->AddRecent(path);
-  if (!TrayFound) return;
-  // The tray shows the nine the menu shows; the list in memory is cut only when it is saved.
-  std::vector<std::string> files;
-  for (int i = 0; i < SettingsStore::MaxRecentFiles; ++i)
-    if (std::string file = FSettings->RecentFile(i); !file.empty()) files.push_back(file);
-  FContext.TrayLink->SendRecentFiles(files);
+  FFiles->AddRecentFile(path);
 }
 
 void TMainForm::RebuildRecentMenu() {

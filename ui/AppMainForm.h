@@ -1,6 +1,6 @@
 // The main window: the hub that owns the document, listens to every model object and wires the
-// tree, the editor, the title panel and the status bar together. It also runs the file
-// commands and the help commands.
+// tree, the editor, the title panel, the status bar and the file commands together. It also
+// runs the help commands.
 #pragma once
 
 #include <QMainWindow>
@@ -30,14 +30,13 @@ class SettingsStore;
 class TCheckForm;
 class TEditorAdapter;
 class TEditorPane;
+class TFileCommands;
 class TFileAssociations;
 class TModifiedPanel;
-class TOpenFileRecord;
 class TPageTextEdit;
 class TPageTree;
 class TRegistry;
 class TSnapshotScheduler;
-struct TOrphan;
 class QToolBar;
 class TSearchReplaceBar;
 class TStandardBar;
@@ -121,7 +120,7 @@ class TMainForm : public QMainWindow,
   std::string TrayProgramPath;
   bool TrayOptionsMode = false;
 
-  // ---- File commands ----
+  // ---- File commands (TFileCommands runs them; printing is TPrintCommands') ----
   void FileNew();
   void FileOpen();
   void FileSave();
@@ -209,19 +208,6 @@ class TMainForm : public QMainWindow,
   void CreateMenus();
   void BindSettings();
   void FormCreate();
-  void OpenStartupDocument();
-  // Opens P: name, load, (recent list), caption, tree scroll, focus, flags. Throws on failure;
-  // false when the user chose not to open a file another Zabo has open.
-  enum class TRecentStep { Skip, AfterLoad, BeforeLoad };
-  bool OpenFileSteps(const std::string& path, TRecentStep recent);
-  bool MayOpenHere(const std::string& path);
-  void OpenAtStart(const std::string& path);
-  // Each returns false when the user cancelled the save dialog (nothing was saved).
-  bool SaveSteps();
-  bool SaveAsSteps();
-  void SetDialogFolders(const std::string& path);
-  // The orphan's changes as the document: bound to its file, modified. False when not restored.
-  bool RestoreSnapshot(const TOrphan& orphan);
   // Hands an address to the desktop; its refusal is shown, not swallowed.
   void OpenAddress(const std::string& address, bool isFile);
   // Hints of a menu that pops up by itself (and of its submenus) go to the status bar too.
@@ -259,7 +245,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TSnapshotScheduler> FRecovery;
   std::unique_ptr<TPrintCommands> FPrinting;
   std::unique_ptr<TInterchangeCommands> FInterchange;
-  std::unique_ptr<TOpenFileRecord> FOpenFiles;
+  std::unique_ptr<TFileCommands> FFiles;
   TEditorPane* FPane = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   TSearchReplaceBar* FSearchBar = nullptr;

@@ -19,14 +19,14 @@
 #include <utility>
 
 #include "EditorAdapter.h"
-#include "FontSettings.h"
-#include "Hints.h"
 #include "core/ExtendedMemoryStream.h"
 #include "core/SysErrors.h"
 #include "core/ZBDocumentObjects.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
 #include "settings/SettingsStore.h"
+#include "widgets/FontSettings.h"
+#include "widgets/Hints.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "FileDialogs.h"
 #include "core/AppDocument.h"
 #include "interchange/HtmlExport.h"
 #include "interchange/Import.h"
 #include "interchange/InterchangeText.h"
 #include "interchange/MarkdownExport.h"
+#include "widgets/FileDialogs.h"
 
 namespace {
 

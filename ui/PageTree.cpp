@@ -14,13 +14,13 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
-#include "Hints.h"
 #include "PageTreeModel.h"
-#include "TreeImages.h"
 #include "core/AppDocument.h"
 #include "core/ExtendedMemoryStream.h"
 #include "core/Services.h"
 #include "platform/QtText.h"
+#include "widgets/Hints.h"
+#include "widgets/TreeImages.h"
 
 namespace {
 constexpr const char* TreeDragFormat = "application/x-zabo-tree-item";

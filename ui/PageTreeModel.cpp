@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "TreeImages.h"
 #include "core/ZBDocumentObjects.h"
 #include "platform/QtText.h"
+#include "widgets/TreeImages.h"
 
 // A page's index carries its group's row; a group's carries nothing.
 

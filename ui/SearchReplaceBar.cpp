@@ -12,11 +12,11 @@
 #include <algorithm>
 
 #include "EditorAdapter.h"
-#include "Hints.h"
 #include "core/AppDocument.h"
 #include "core/Cp1250.h"
 #include "platform/QtText.h"
 #include "settings/SettingsStore.h"
+#include "widgets/Hints.h"
 
 namespace {
 

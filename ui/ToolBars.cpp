@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QStyleOptionToolButton>
 
-#include "Hints.h"
 #include "ToolbarIcons.h"
+#include "widgets/Hints.h"
 
 TClosableToolBar::TClosableToolBar(const QString& caption, const char* name, QWidget* parent)
     : QToolBar(caption, parent) {

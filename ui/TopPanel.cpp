@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ElidedLabel.h"
-#include "FontSettings.h"
 #include "settings/SettingsStore.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/FontSettings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "Tahoma.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "AppMainForm.h"
-#include "Tahoma.h"
 #include "TrayLinkSocket.h"
-#include "TreeImages.h"
 #include "common/CommandLine.h"
 #include "common/Utf8Locale.h"
 #include "platform/QtServices.h"
 #include "platform/Registry.h"
 #include "settings/MigrateSettings.h"
+#include "widgets/Tahoma.h"
+#include "widgets/TreeImages.h"
 
 namespace {
 

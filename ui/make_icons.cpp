@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "TreeImages.h"
 #include "associations/DesktopForms.h"
 #include "associations/DocumentIcon.h"
 #include "associations/FAObjects.h"
+#include "widgets/TreeImages.h"
 
 namespace {
 bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -27,11 +27,11 @@
 #include "support/TempFiles.h"
 #include "ui/AppMainForm.h"
 #include "ui/EditorPane.h"
-#include "ui/FileDialogs.h"
 #include "ui/PageTree.h"
 #include "ui/PageTreeModel.h"
 #include "ui/TrayLink.h"
 #include "undo/UndoTestSupport.h"
+#include "widgets/FileDialogs.h"
 
 // A case of a parameterised test prints as its name in test lists and failure messages, not as
 // the bytes of its structure.

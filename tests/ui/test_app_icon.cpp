@@ -7,7 +7,7 @@
 #include <QXmlStreamReader>
 
 #include "settings/MigrateSettings.h"
-#include "ui/TreeImages.h"
+#include "widgets/TreeImages.h"
 
 TEST(AppIcon, FilesBesideTheProgramAreTheWindowsIconAndTheShortcutsUseThem) {
   const QString folder = QStringLiteral(ZABO_PROGRAM_DIR);

@@ -16,7 +16,7 @@
 #include <iterator>
 
 #include "support/TempFiles.h"
-#include "ui/FileDialogs.h"
+#include "widgets/FileDialogs.h"
 
 namespace {
 // Runs `open`, which shows a modal dialog of type Dialog, and lets `answer` close it.

@@ -24,8 +24,8 @@
 #include "ui/OpenFileRecord.h"
 #include "ui/AboutDlg.h"
 #include "ui/EditorAdapter.h"
-#include "ui/ElidedLabel.h"
-#include "ui/Tahoma.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 const std::string Untitled = UntitledFileName;

@@ -12,7 +12,7 @@
 #include "core/ExtendedMemoryStream.h"
 #include "support/ActiveWindow.h"
 #include "ui/EditorAdapter.h"
-#include "ui/TreeImages.h"
+#include "widgets/TreeImages.h"
 
 namespace {
 bool TagMenuEnabled(TPageTree& tree) {

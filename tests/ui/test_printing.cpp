@@ -16,8 +16,8 @@
 #include "printing/ZBPrintingForm.h"
 #include "support/PdfText.h"
 #include "ui/EditorAdapter.h"
-#include "ui/Tahoma.h"
 #include "ui/ToolBars.h"
+#include "widgets/Tahoma.h"
 
 namespace {
 

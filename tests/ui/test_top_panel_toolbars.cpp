@@ -14,14 +14,14 @@
 
 #include "MainFormFixture.h"
 #include "ui/EditorAdapter.h"
-#include "ui/ElidedLabel.h"
-#include "ui/FontSettings.h"
 #include "ui/SearchReplaceBar.h"
 #include "ui/ToolBars.h"
 #include "ui/ToolbarState.h"
 #include "ui/TopPanel.h"
 #include "ui/UndoListForm.h"
 #include "ui/ViewSwitches.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/FontSettings.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <QSpinBox>
 #include <memory>
 
+#include "AppMainForm.h"
+#include "EditorAdapter.h"
+#include "PageTree.h"
+#include "TopPanel.h"
+#include "TrayLink.h"
 #include "core/SysErrors.h"
 #include "options/HotKeyEdit.h"
 #include "options/OptionsForm.h"
 #include "options/TrayAutoStart.h"
 #include "settings/SettingValue.h"
 #include "settings/SettingsStore.h"
-#include "ui/AppMainForm.h"
-#include "ui/EditorAdapter.h"
-#include "ui/FileDialogs.h"
-#include "ui/FontSettings.h"
-#include "ui/PageTree.h"
-#include "ui/TopPanel.h"
-#include "ui/TrayLink.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/FontSettings.h"
 
 namespace {
 
