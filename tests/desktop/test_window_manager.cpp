@@ -53,7 +53,8 @@ void WaitUntilPlaced(QWidget& window) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QRect last;
   int steady = 0;
-  for (int i = 0; i < 250 && steady < 5; ++i) {
+  // A loaded machine can keep the window manager busy for seconds: up to 20 s.
+  for (int i = 0; i < 1000 && steady < 5; ++i) {
     QTest::qWait(20);
     bool framed = window.frameGeometry() != window.geometry();
     steady = framed && window.frameGeometry() == last ? steady + 1 : 0;
