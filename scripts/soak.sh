@@ -319,12 +319,33 @@ while [ "$EPOCHSECONDS" -lt "$deadline" ]; do
     fail "the window did not answer for 10 s"
   fi
 
+  # The print dialog: cancelled with SOAK_PRINT=0; otherwise half the time confirmed at once, and
+  # the PDF file dialog that follows confirmed too, so that jobs really run (random keys alone
+  # seldom get through both dialogs).
+  print_step=${print_step:-}
   for w in "${all[@]}"; do
-    if [ "${names[$w]}" = "Tisk" ] && [ "${SOAK_PRINT:-1}" = 0 ]; then
-      act xdotool windowactivate --sync "$w" key Escape
-      continue 2
+    if [ "${names[$w]}" = "Tisk" ]; then
+      if [ "${SOAK_PRINT:-1}" = 0 ]; then
+        act xdotool windowactivate --sync "$w" key Escape
+        continue 2
+      fi
+      if [ -z "$print_step" ] && [ $((RANDOM % 2)) -eq 0 ]; then
+        act xdotool windowactivate --sync "$w" key Return
+        print_step=$w print_since=$EPOCHSECONDS
+        continue 2
+      fi
     fi
   done
+  if [ -n "$print_step" ]; then
+    # The dialog after the print dialog (the PDF's name, or an error) gets Return once.
+    if [ -n "$modal" ] && [ "$modal" != "$print_step" ]; then
+      act xdotool windowactivate --sync "$modal" key Return
+      print_step=
+      continue
+    fi
+    # No such dialog within 5 s: the print dialog refused, or was answered otherwise.
+    [ $((EPOCHSECONDS - print_since)) -lt 5 ] || print_step=
+  fi
 
   # Input goes where the focus is; with the focus nowhere, the top window gets it.
   if [ -z "$focus" ] || [ $((focus)) -le 1 ]; then
@@ -355,7 +376,8 @@ zabo_pid=
 check_reports
 check_saved
 elapsed=$(($EPOCHSECONDS - started_at))
-echo "soak passed: seed=$seed seconds=$seconds elapsed=${elapsed}s actions=$count starts=$starts saved-files-checked=$saved"
+pdfs=$(find "$ev" -name '*.pdf' -type f | wc -l)
+echo "soak passed: seed=$seed seconds=$seconds elapsed=${elapsed}s actions=$count starts=$starts saved-files-checked=$saved printed-pdfs=$pdfs"
 printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$seed" "$seconds" "$count" "$starts" "$saved" \
   "$(basename "$(dirname "$bin")")" >>"$runs/runs.tsv"
 [ "${SOAK_KEEP:-}" = 1 ] || rm -rf "$ev"
