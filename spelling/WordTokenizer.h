@@ -1,6 +1,7 @@
 // The words of a block of document text (code page 1250 bytes) that a spell checker should look
-// at. Letters are every letter code page 1250 has, diacritics included; an apostrophe between
-// letters belongs to the word (English "don't"). Left out: words with a digit (2026, mp3), words
+// at. Letters are every letter code page 1250 has, diacritics included; an apostrophe or a
+// hyphen between letters belongs to the word (English "don't"; "česko-slovenský", which the
+// dictionary knows whole and otherwise checks part by part). Left out: words with a digit (2026, mp3), words
 // of two or more letters all in capitals (abbreviations such as ABC), and every piece of a web
 // address or e-mail address.
 #pragma once
@@ -62,7 +63,7 @@ void ForEachCheckedWord(std::string_view block, F&& word) {
         while (k < chunkEnd) {
           if (isWordByte(k)) {
             ++k;
-          } else if ((at(k) == '\'' || at(k) == 0x92) && k + 1 < chunkEnd &&
+          } else if ((at(k) == '\'' || at(k) == 0x92 || at(k) == '-') && k + 1 < chunkEnd &&
                      IsCp1250Letter(at(k + 1)) && IsCp1250Letter(at(k - 1))) {
             k += 2;
           } else {

@@ -35,7 +35,8 @@ TEST(WordTokenizer, WordsAndSkippedTokens) {
       {"V roce 2026 vyšla verze 1.90 pro mp3 a B2B", {"V", "roce", "vyšla", "verze", "pro", "a"}},
       {"viz https://www.example.cz/cesta?q=mleko, www.zabo.cz a (http://x.cz/a).", {"viz", "a"}},
       {"piš na jan.novak@example.cz, nebo „zabo@vantorel.cz“ dnes", {"piš", "na", "nebo", "dnes"}},
-      {"don't, rock'n'roll, 'quoted' a-b\r\nŁódź—Kraków…Śląsk", {"don't", "rock'n'roll", "quoted", "a", "b", "Łódź", "Kraków", "Śląsk"}},
+      {"don't, rock'n'roll, 'quoted' a-b -c d- e--f\r\nŁódź—Kraków…Śląsk",
+       {"don't", "rock'n'roll", "quoted", "a-b", "c", "d", "e", "f", "Łódź", "Kraków", "Śląsk"}},
       {"\xC2\xA0 \t\r\n", {}},
   };
   for (const TCase& c : cases) EXPECT_EQ(Words(c.Text), c.Words) << c.Text;
@@ -59,6 +60,9 @@ TEST(SpellChecker, CzechWithAndWithoutDiacritics) {
   EXPECT_EQ(MisspelledWords(*cs, "Příliš. Žluťoučký kůň v roce 2026 na https://zabo.cz, "
                                  "piš na jan@example.cz; ABC a XYZQ."),
             TList{});
+  // Hyphenated words: known whole, or made of known parts.
+  EXPECT_EQ(MisspelledWords(*cs, "česko-slovenský e-mail Rakousko-Uhersko mleko-chleba"),
+            TList{"mleko-chleba"});
   EXPECT_TRUE(cs->IsCorrect(Doc("Mléko")));
   EXPECT_FALSE(cs->IsCorrect(Doc("mLéko")));
 }
