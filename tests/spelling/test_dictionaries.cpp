@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "SpellingFixture.h"
+#include "spelling/SpellingService.h"
 #include "support/EnvOverride.h"
 
 namespace {
@@ -47,6 +48,13 @@ TEST(Dictionaries, NoneInstalled) {
   env.Set("XDG_DATA_HOME", empty.Path("data"));
   env.Set("XDG_DATA_DIRS", empty.Root().string());
   EXPECT_TRUE(FindDictionaries().empty());
+  TSpellingService service(DictionaryFolders(), empty.Path("dictionary.txt"));
+  EXPECT_TRUE(service.Dictionaries().empty());
+  EXPECT_FALSE(service.SetLanguage("cs_CZ"));
+  EXPECT_EQ(service.Checker(), nullptr);
+  service.IgnoreAll(Doc("mleko"));
+  service.AddToDictionary(Doc("mleko"));  // kept for a later language
+  EXPECT_EQ(service.Personal().Words(), TList{"mleko"});
   const TLanguageChoice choice = DefaultSpellingLanguage({}, "cs_CZ.UTF-8");
   EXPECT_EQ(choice.Code, "");
   EXPECT_NE(choice.Hint.find("hunspell-cs"), std::string::npos) << choice.Hint;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "SpellingFixture.h"
 #include "core/SysErrors.h"
 #include "spelling/PersonalDictionary.h"
@@ -52,6 +55,33 @@ TEST(PersonalDictionary, DamagedFileKeepsEveryGoodWord) {
 
   words.Add(Doc("nové"));
   EXPECT_EQ(ReadBytes(path), "první\ndruhá\nКошка\nposlední\nnové\n");
+}
+
+// Random bytes as the file: whatever is read is a word the file can hold, and it reads back the
+// same after a write.
+TEST(PersonalDictionary, RandomFilesReadAsGoodWords) {
+  TTempDir dir;
+  const std::string path = dir.Path("dictionary.txt");
+  std::mt19937 random(28);
+  const std::string pieces[] = {"\n", "\r\n", "\0", "\xC3", "\xA1", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                "Žabák", " ", "\t", "\x7F", "\x1B", std::string(150, 'x')};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    for (int i = random() % 40; i > 0; --i) bytes += pieces[random() % std::size(pieces)];
+    WriteBytes(path, bytes);
+    TPersonalDictionary words(path);
+    for (const std::string& word : words.Words()) {
+      ASSERT_TRUE(IsValidUtf8(word)) << round;
+      ASSERT_FALSE(word.empty()) << round;
+      ASSERT_LE(word.size(), TPersonalDictionary::MaxWordBytes) << round;
+      ASSERT_EQ(std::count_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0);
+    }
+    const std::vector<std::string> read = words.Words();
+    words.Add(Doc("nové"));
+    std::vector<std::string> expected = read;
+    if (std::find(read.begin(), read.end(), "nové") == read.end()) expected.push_back("nové");
+    EXPECT_EQ(TPersonalDictionary(path).Words(), expected) << round;
+  }
 }
 
 TEST(PersonalDictionary, WordsOfAnotherRunningCopyStay) {
