@@ -22,6 +22,7 @@ const TLayerTable Layers = {
     {"settings", {"settings"}, {"core", "common", "platform"}},
     {"pictures", {"pictures"}, {"core"}},
     {"recovery", {"recovery"}, {"core", "platform"}},
+    {"spelling", {"spelling"}, {"core", "platform"}},
     {"interchange", {"interchange"}, {"core", "common"}},
     {"widgets", {"widgets"}, {"core", "platform", "settings"}},
     {"associations", {"associations"}, {"core", "common", "platform", "widgets"}},
@@ -29,16 +30,16 @@ const TLayerTable Layers = {
     {"options", {"options"}, {"core", "common", "platform", "settings", "widgets"}},
     {"ui",
      {"ui"},
-     {"allocator", "core", "common", "platform", "settings", "pictures", "recovery", "interchange",
-      "widgets", "associations", "printing", "options"}},
+     {"allocator", "core", "common", "platform", "settings", "pictures", "recovery", "spelling",
+      "interchange", "widgets", "associations", "printing", "options"}},
     {"tray", {"tray"}, {"core", "common", "platform"}},
     {"tools",
      {"tools"},
      {"allocator", "core", "common", "platform", "settings", "interchange", "widgets", "printing"}},
     {"tests",
      {"tests", "bench"},
-     {"allocator", "core", "common", "platform", "settings", "pictures", "recovery", "interchange",
-      "widgets", "associations", "printing", "options", "ui", "tray", "tools"}},
+     {"allocator", "core", "common", "platform", "settings", "pictures", "recovery", "spelling",
+      "interchange", "widgets", "associations", "printing", "options", "ui", "tray", "tools"}},
 };
 
 // Top-level folders with a CMakeLists.txt but no sources of their own.
