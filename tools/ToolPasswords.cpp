@@ -16,16 +16,16 @@ namespace {
 // Longer than any password typed or kept by a password manager.
 constexpr std::size_t MaxPassword = 4096;
 
-// A line ends at LF or CR LF; neither belongs to the password.
-void DropLineEnd(TSecret& password) {
-  std::size_t size = password.Size();
-  if (size > 0 && password.Data()[size - 1] == '\n') --size;
+// The password is the first line; its end (LF or CR LF) is not part of it.
+void KeepFirstLine(TSecret& password) {
+  const std::size_t end = password.View().find('\n');
+  std::size_t size = end == std::string_view::npos ? password.Size() : end;
   if (size > 0 && password.Data()[size - 1] == '\r') --size;
   password.Shrink(size);
 }
 
 // Reads up to MaxPassword bytes; `line`: stop after the first LF.
-TSecret ReadSecret(int fd, bool line, const std::string& source) {
+TSecret ReadSecret(int fd, bool line) {
   TSecret bytes(MaxPassword + 1);
   std::size_t size = 0;
   while (size < bytes.Size()) {
@@ -36,16 +36,14 @@ TSecret ReadSecret(int fd, bool line, const std::string& source) {
     size += static_cast<std::size_t>(got);
     if (line && bytes.Data()[size - 1] == '\n') break;
   }
-  if (size > MaxPassword) throw Exception("Heslo v \"" + source + "\" je delší než 4096 bajtů.");
+  if (size > MaxPassword) throw EDocumentError("Heslo je delší než 4096 bajtů.");
   bytes.Shrink(size);
-  DropLineEnd(bytes);
+  KeepFirstLine(bytes);
   return bytes;
 }
 
 // Asks on the terminal with the echo off, and puts the echo back whatever happens.
 TSecret Ask(const std::string& prompt) {
-  std::fputs(prompt.c_str(), stderr);
-  std::fflush(stderr);
   termios saved{};
   const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
   if (terminal) {
@@ -61,7 +59,10 @@ TSecret Ask(const std::string& prompt) {
       if (Terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Saved);
     }
   } restore{terminal, saved};
-  return ReadSecret(STDIN_FILENO, true, "terminálu");
+  // The prompt only once the echo is off, so that nothing typed after it is shown.
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
+  return ReadSecret(STDIN_FILENO, true);
 }
 
 void NeedTerminal(const std::string& what) {
@@ -79,7 +80,7 @@ TSecret TToolPasswords::FromFile() const {
     int Fd;
     ~TClose() { ::close(Fd); }
   } close{fd};
-  return ReadSecret(fd, false, *FPasswordFile);
+  return ReadSecret(fd, false);
 }
 
 std::optional<TSecret> TToolPasswords::Password(const std::string& fileName, bool again) {
