@@ -168,7 +168,7 @@ TOpenedFile OpenLockedFile(const std::string& fileName, IPasswordSource& passwor
   TStream stream;
   if (crypto_secretstream_xchacha20poly1305_init_pull(&stream, header + 36, key->StreamKey()) != 0)
     Damaged(fileName);
-  TOpenedFile opened{key, TSecret(static_cast<std::size_t>(plainSize))};
+  TOpenedFile opened{key, TWipedBuffer(static_cast<std::size_t>(plainSize))};
   std::size_t done = 0;
   bool final = false;
   for (std::uint64_t c = 0; c < chunks; ++c) {

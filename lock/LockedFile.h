@@ -69,7 +69,7 @@ class IPasswordSource {
 
 struct TOpenedFile {
   std::shared_ptr<const TLockKey> Key;
-  TSecret Native;  // the document's native bytes
+  TWipedBuffer Native;  // the document's native bytes
 };
 // Reads and checks the whole locked file. Damage raises EDocumentError with the readers' message,
 // a cancelled password request EAbort.
