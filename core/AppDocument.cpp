@@ -115,6 +115,7 @@ TFormat FormatOf(const std::string& fileName) {
 void TAppDocument::NewDocument() {
   TOperationScope scope(*this, opNew);
   FDiskStamp.reset();
+  FLockKey.reset();
   ClearUndo();
   ClearRedo();
   SetActiveGroup(-1);
@@ -146,6 +147,7 @@ void TAppDocument::LoadDocument() {
   SetActivePage(-1);
   FGroups.Clear();
   FDiskStamp.reset();
+  FLockKey.reset();
   switch (FormatOf(FileName())) {
     case TFormat::Cvd:
       ReadCvdDocument(*this);

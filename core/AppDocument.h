@@ -79,6 +79,13 @@ class TAppDocument : public TDocument {
   const TServices& Services() const { return FServices; }
   void SetServices(const TServices& services) { FServices = services.WithFallbacks(); }
 
+  // ---- Locking (the lock service makes the key) ----
+  // A document with a key is saved locked in the native format; the other formats stay plain.
+  // Loading sets it from the file and a new document has none.
+  bool Locked() const { return FLockKey != nullptr; }
+  const std::shared_ptr<const IDocumentKey>& LockKey() const { return FLockKey; }
+  void SetLockKey(std::shared_ptr<const IDocumentKey> key) { FLockKey = std::move(key); }
+
   // ---- Print settings (the print dialog fills them before every job) ----
   std::int32_t LeftMargin = 20;
   std::int32_t TopMargin = 20;
@@ -161,6 +168,7 @@ class TAppDocument : public TDocument {
   IDocumentListener* FListener;
   TZBDGroups FGroups;
   TServices FServices;
+  std::shared_ptr<const IDocumentKey> FLockKey;
   std::optional<TDiskStamp> FDiskStamp;
   void RememberDiskStamp();
   std::uint32_t FLastFileTick = 0;

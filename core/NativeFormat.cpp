@@ -1,6 +1,7 @@
 #include "NativeFormat.h"
 
 #include <cstring>
+#include <memory>
 
 #include "AppDocument.h"
 #include "BinaryFile.h"
@@ -10,32 +11,54 @@ namespace {
 
 constexpr std::string_view NativeMagic = "KVFF0106";
 constexpr std::int32_t NativeVersion = 65536;
-constexpr const char* BadFormatMsg = "Soubor \"%s\" má chybný formát nebo je poškozen.";
-constexpr const char* BadVersionMsg = "Soubor \"%s\" má chybné číslo verze.";
 
-[[noreturn]] void Damaged(const TBinaryFile& file) {
-  throw EDocumentError(FormatMsg(BadFormatMsg, file.FileName()));
+template <class Source>
+[[noreturn]] void Damaged(const Source& file) {
+  throw EDocumentError(FormatMsg(DamagedDocumentMsg, file.FileName()));
 }
+
+// A locked file's native bytes, opened in memory, read as the file reader reads.
+class TMemorySource {
+ public:
+  TMemorySource(const std::string& fileName, std::string_view bytes)
+      : FFileName(fileName), FBytes(bytes) {}
+  const std::string& FileName() const { return FFileName; }
+  std::uint8_t ReadByte() { return static_cast<std::uint8_t>(ReadView(1)[0]); }
+  std::int32_t ReadInteger() { return DecodeLittleEndian(ReadView(4).data()); }
+  std::string_view ReadView(std::int32_t count) {
+    if (count <= 0) return {};
+    if (static_cast<std::size_t>(count) > FBytes.size() - FPos) throw ReadBeyondEndError();
+    std::string_view view = FBytes.substr(FPos, static_cast<std::size_t>(count));
+    FPos += view.size();
+    return view;
+  }
+  void Commit() {}
+
+ private:
+  const std::string& FFileName;
+  std::string_view FBytes;
+  std::size_t FPos = 0;
+};
 
 // The records are read field by field straight from the file's buffer: each field is set as it
 // arrives, and a text is copied once, into its object.
-std::string_view ReadName(TBinaryFile& file) {
+template <class Source>
+std::string_view ReadName(Source& file) {
   return file.ReadView(file.ReadByte());
 }
 
-std::string_view ReadText(TBinaryFile& file) {
+template <class Source>
+std::string_view ReadText(Source& file) {
   std::int32_t length = file.ReadInteger();
   if (length < 0) Damaged(file);
   return file.ReadView(length);
 }
 
-}  // namespace
-
-void ReadNativeDocument(TAppDocument& document) {
-  TBinaryFile file(document.FileName(), bmRead);
-  if (file.ReadView(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic) Damaged(file);
+// Everything after the magic.
+template <class Source>
+void ReadNativeContent(Source& file, TAppDocument& document) {
   if (file.ReadInteger() != NativeVersion)
-    throw EDocumentError(FormatMsg(BadVersionMsg, document.FileName()));
+    throw EDocumentError(FormatMsg(WrongVersionMsg, document.FileName()));
 
   TZBDGroups& groups = document.Groups();
   const std::int32_t groupCount = file.ReadInteger();
@@ -70,6 +93,31 @@ void ReadNativeDocument(TAppDocument& document) {
   document.SetActiveGroup(activeGroup);
   if (activePage >= 0 && activePage < groups.Items(activeGroup)->Pages().Count())
     document.SetActivePage(activePage);
+}
+
+void ReadLockedDocument(TAppDocument& document) {
+  std::shared_ptr<const IDocumentKey> key =
+      document.Services().Lock->Open(document.FileName(), [&](std::string_view native) {
+        TMemorySource source(document.FileName(), native);
+        if (source.ReadView(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic)
+          Damaged(source);
+        ReadNativeContent(source, document);
+      });
+  document.SetLockKey(std::move(key));
+}
+
+}  // namespace
+
+void ReadNativeDocument(TAppDocument& document) {
+  TBinaryFile file(document.FileName(), bmRead);
+  const std::string_view magic = file.ReadView(static_cast<std::int32_t>(NativeMagic.size()));
+  if (magic == LockedMagic) {
+    file.Commit();
+    ReadLockedDocument(document);
+    return;
+  }
+  if (magic != NativeMagic) Damaged(file);
+  ReadNativeContent(file, document);
 }
 
 namespace {
@@ -120,7 +168,62 @@ class TMemoryWriter {
 
 }  // namespace
 
+namespace {
+
+// Hands the native bytes to a sealed writer in blocks, not field by field. The block is wiped
+// when done: it held plain text of a locked document.
+class TSealedSink {
+ public:
+  explicit TSealedSink(ISealedWriter& to) : FTo(to), FBuffer(new char[Capacity]) {}
+  ~TSealedSink() {
+    volatile char* bytes = FBuffer.get();
+    for (std::size_t i = 0; i < Capacity; ++i) bytes[i] = 0;
+  }
+  TSealedSink(const TSealedSink&) = delete;
+  TSealedSink& operator=(const TSealedSink&) = delete;
+  void WriteByte(std::uint8_t value) {
+    if (FSize == Capacity) Flush();
+    FBuffer[FSize++] = static_cast<char>(value);
+  }
+  void WriteInteger(std::int32_t value) {
+    char bytes[4];
+    EncodeLittleEndian(value, bytes);
+    WriteString({bytes, 4});
+  }
+  void WriteString(std::string_view bytes) {
+    if (bytes.size() > Capacity - FSize) {
+      Flush();
+      if (bytes.size() >= Capacity) {
+        FTo.Write(bytes);
+        return;
+      }
+    }
+    if (!bytes.empty()) std::memcpy(FBuffer.get() + FSize, bytes.data(), bytes.size());
+    FSize += bytes.size();
+  }
+  void Flush() {
+    if (FSize > 0) FTo.Write({FBuffer.get(), FSize});
+    FSize = 0;
+  }
+
+ private:
+  static constexpr std::size_t Capacity = 64 * 1024;
+  ISealedWriter& FTo;
+  std::unique_ptr<char[]> FBuffer;
+  std::size_t FSize = 0;
+};
+
+}  // namespace
+
 void WriteNativeDocument(TAppDocument& document) {
+  if (const std::shared_ptr<const IDocumentKey>& key = document.LockKey()) {
+    std::unique_ptr<ISealedWriter> writer = document.Services().Lock->Seal(document.FileName(), *key);
+    TSealedSink sink(*writer);
+    WriteNativeContent(sink, document);
+    sink.Flush();
+    writer->Commit();
+    return;
+  }
   TBinaryFile file(document.FileName(), bmWrite);
   WriteNativeContent(file, document);
   file.Commit();

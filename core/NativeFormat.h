@@ -2,10 +2,21 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 class TAppDocument;
 
+// The first bytes of a locked native file (the lock library's container); a plain one starts
+// with the native format's own magic.
+inline constexpr std::string_view LockedMagic = "ZBDLOCK\x1A";
+
+// The readers' messages, also the locked container's.
+inline constexpr const char* DamagedDocumentMsg = "Soubor \"%s\" má chybný formát nebo je poškozen.";
+inline constexpr const char* WrongVersionMsg = "Soubor \"%s\" má chybné číslo verze.";
+
 // Read into a document whose group list LoadDocument has just emptied; both work on FileName.
+// A locked file is opened through the document's lock service, which hands over the key; a
+// document that holds a key is written locked.
 void ReadNativeDocument(TAppDocument& document);
 void WriteNativeDocument(TAppDocument& document);
 

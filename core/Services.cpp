@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "Document.h"
+
 void TMemoryClipboard::SetText(const std::string& cp1250) {
   Formats.clear();
   Formats["text/plain"] = cp1250;
@@ -58,15 +60,33 @@ std::uint32_t TSteadyTicks::TickCount() const {
   return static_cast<std::uint32_t>(ms);
 }
 
+namespace {
+
+// Without the lock library nothing is opened or sealed; the document says why.
+class TNoLock : public IDocumentLock {
+ public:
+  std::shared_ptr<const IDocumentKey> Open(const std::string& fileName,
+                                           const std::function<void(std::string_view)>&) override {
+    throw EDocumentError(FormatMsg("Soubor \"%s\" je zamčený heslem a zde jej nelze otevřít.", fileName));
+  }
+  std::unique_ptr<ISealedWriter> Seal(const std::string& fileName, const IDocumentKey&) override {
+    throw EDocumentError(FormatMsg("Soubor \"%s\" nelze zde uložit zamčený heslem.", fileName));
+  }
+};
+
+}  // namespace
+
 TServices TServices::WithFallbacks() const {
   static TFixedPrompts prompts(TMsgResult::No);
   static TMemoryClipboard clipboard;
   static TMapSettings settings;
   static TSteadyTicks ticks;
+  static TNoLock lock;
   TServices s = *this;
   if (!s.Prompts) s.Prompts = &prompts;
   if (!s.Clipboard) s.Clipboard = &clipboard;
   if (!s.Settings) s.Settings = &settings;
   if (!s.Ticks) s.Ticks = &ticks;
+  if (!s.Lock) s.Lock = &lock;
   return s;
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -48,6 +51,36 @@ class ITicks {
  public:
   virtual ~ITicks() = default;
   virtual std::uint32_t TickCount() const = 0;
+};
+
+// The key a locked document is sealed with. Only the lock service that made it knows what it
+// holds; the document keeps it so that its saves stay locked without asking again.
+class IDocumentKey {
+ public:
+  virtual ~IDocumentKey() = default;
+};
+
+// Takes a locked document's native bytes in order and seals them on the way to the file, which
+// Commit puts in place as the document writer does (temporary file, flush, rename).
+class ISealedWriter {
+ public:
+  virtual ~ISealedWriter() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void Commit() = 0;
+};
+
+// Locked documents: a native document's bytes sealed under a password, in a container the lock
+// library defines. Failures raise EDocumentError with the user's message; a password request the
+// user cancels raises EAbort.
+class IDocumentLock {
+ public:
+  virtual ~IDocumentLock() = default;
+  // Asks for the password of the locked file and hands its native bytes to `read`; they are
+  // wiped afterwards. Returns the key that seals the document's later saves.
+  virtual std::shared_ptr<const IDocumentKey> Open(
+      const std::string& fileName, const std::function<void(std::string_view native)>& read) = 0;
+  virtual std::unique_ptr<ISealedWriter> Seal(const std::string& fileName,
+                                              const IDocumentKey& key) = 0;
 };
 
 // ---- Plain implementations ----
@@ -114,6 +147,7 @@ struct TServices {
   IClipboard* Clipboard = nullptr;
   ISettings* Settings = nullptr;
   ITicks* Ticks = nullptr;
+  IDocumentLock* Lock = nullptr;  // the fallback opens and seals nothing
 
   TServices WithFallbacks() const;
 };

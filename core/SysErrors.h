@@ -47,6 +47,12 @@ class EOutOfMemory : public Exception {
   EOutOfMemory() : Exception("Out of memory") {}
 };
 
+// The class library's silent exception: the user cancelled, there is nothing to tell.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
 // Replaces the first "%s" (or "%d") of a message pattern.
 std::string FormatMsg(std::string_view pattern, std::string_view arg);
 std::string FormatMsg(std::string_view pattern, std::int64_t arg);

@@ -13,6 +13,8 @@
 #include "common/CommandLine.h"
 #include "core/AppDocument.h"
 #include "DocJson.h"
+#include "ToolPasswords.h"
+#include "lock/DocumentLock.h"
 #ifdef ZABO_DOC_PRINT
 #include "DocPrint.h"
 #endif
@@ -28,7 +30,9 @@ constexpr int ExitFailure = 1;
 constexpr const char* Usage =
     "Usage:\n"
     "  zabo-doc dump FILE [--partial]   print the document as JSON\n"
-    "  zabo-doc convert IN OUT          load IN and save it as OUT\n"
+    "  zabo-doc convert IN OUT [--lock|--unlock]\n"
+    "                                   load IN and save it as OUT; --lock locks OUT (.zbd)\n"
+    "                                   with a new password, --unlock saves it plain\n"
     "  zabo-doc new OUT                 save the content of a new document as OUT\n"
 #ifdef ZABO_DOC_PRINT
     "  zabo-doc print FILE OUT.pdf [--active] [--copies N] [--margins T,B,L,R]\n"
@@ -47,6 +51,9 @@ constexpr const char* Usage =
     "\n"
     "The kind of a file follows its extension: .cvd and .txt as such, anything else is a\n"
     "Zabo document. With --partial, dump also prints what was read before a failure.\n"
+    "A document locked with a password is read and kept locked with the password from\n"
+    "--password-file FILE (its first line; for --lock also the new password), otherwise it is\n"
+    "asked for on the terminal without echo (dump, convert, print).\n"
     "Options may come anywhere; after \"--\" every argument is a file, also one named like\n"
     "an option.\n"
     "Exit codes: 0 done, 1 the document could not be read or written, 2 wrong usage.\n";
@@ -101,12 +108,27 @@ int Run(Step step) {
   return ExitOk;
 }
 
-int Convert(const std::string& in, const std::string& out) {
+enum class TLockChange { Keep, Lock, Unlock };
+
+// A locked document stays locked with its key, unless told otherwise; only the native format
+// can be locked.
+int Convert(const std::string& in, const std::string& out, TLockChange change,
+            TToolPasswords& passwords) {
   TAppDocument& document = Document();
   return Run([&] {
     document.SetFileName(in);
     document.LoadDocument();
     document.SetFileName(out);
+    const std::string ext = ExtractFileExt(out);
+    const bool native = ext != ".cvd" && ext != ".txt";
+    if (change == TLockChange::Lock) {
+      if (!native) throw EDocumentError("Zamknout heslem lze jen dokument Zabo (.zbd).");
+      document.SetLockKey(MakeLockKey(passwords.NewPassword().View()));
+    } else if (change == TLockChange::Unlock) {
+      document.SetLockKey(nullptr);
+    } else if (document.Locked() && !native) {
+      std::cerr << FormatMsg("Soubor \"%s\" nebude zamčený heslem.", out) << '\n';
+    }
     document.SaveDocument();
   });
 }
@@ -126,32 +148,53 @@ int New(const std::string& out) {
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(
       {argv + 1, argv + argc},
-      {{"--partial"}, {"--active"}, {"--copies", true}, {"--margins", true}, {"--format", true}});
+      {{"--partial"}, {"--active"}, {"--copies", true}, {"--margins", true}, {"--format", true},
+       {"--password-file", true}, {"--lock"}, {"--unlock"}});
   if (const std::optional<int> exitCode = AnswerCommandLine(line, "zabo-doc", Usage, ""))
     return *exitCode;
   if (line.Operands.empty()) return UsageError();
   const std::string& command = line.Operands[0];
   const std::vector<std::string> files(line.Operands.begin() + 1, line.Operands.end());
+  // Locked documents are read with the password from the file, or from the terminal.
+  std::optional<std::string> passwordFile;
+  std::vector<std::pair<std::string, std::string>> options;
+  for (const auto& option : line.Options) {
+    if (option.first == "--password-file")
+      passwordFile = option.second;
+    else
+      options.push_back(option);
+  }
+  TToolPasswords passwords(passwordFile);
+  TDocumentLock lock(passwords);
+  Document().SetServices({.Lock = &lock});
+  const bool readsDocument = command == "dump" || command == "convert" || command == "print";
+  if (passwordFile && !readsDocument) return UsageError();
   // Each command takes its own options only.
-  auto only = [&line](std::initializer_list<std::string_view> allowed) {
-    for (const auto& option : line.Options)
+  auto only = [&options](std::initializer_list<std::string_view> allowed) {
+    for (const auto& option : options)
       if (std::find(allowed.begin(), allowed.end(), option.first) == allowed.end()) return false;
     return true;
   };
   if (command == "dump" && files.size() == 1 && only({"--partial"}))
     return Dump(files[0], line.Has("--partial"));
-  if (command == "convert" && files.size() == 2 && only({})) return Convert(files[0], files[1]);
+  if (command == "convert" && files.size() == 2 && only({"--lock", "--unlock"}) &&
+      !(line.Has("--lock") && line.Has("--unlock")))
+    return Convert(files[0], files[1],
+                   line.Has("--lock")     ? TLockChange::Lock
+                   : line.Has("--unlock") ? TLockChange::Unlock
+                                          : TLockChange::Keep,
+                   passwords);
   if (command == "new" && files.size() == 1 && only({})) return New(files[0]);
 #ifdef ZABO_DOC_PRINT
   if (command == "print" && files.size() == 2 && only({"--active", "--copies", "--margins"})) {
-    const int code = PrintToPdf(argv[0], files[0], files[1], line.Options, Document());
+    const int code = PrintToPdf(argv[0], files[0], files[1], options, Document());
     return code < 0 ? UsageError() : code;
   }
 #endif
 #ifdef ZABO_DOC_INTERCHANGE
   if ((command == "export" && only({"--format"})) || (command == "import" && only({}))) {
     std::string format;
-    for (const auto& option : line.Options) format = option.second;
+    for (const auto& option : options) format = option.second;
     const int code = command == "export" ? ExportCommand(files, format, Document())
                                          : ImportCommand(files, Document(), argc, argv);
     return code < 0 ? UsageError() : code;

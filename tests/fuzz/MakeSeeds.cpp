@@ -14,6 +14,7 @@
 #include "common/CommaText.h"
 #include "core/AppDocument.h"
 #include "core/ExtendedMemoryStream.h"
+#include "lock/DocumentLock.h"
 #include "pictures/PictureFiles.h"
 #include "platform/RegistryHive.h"
 
@@ -82,6 +83,29 @@ void DocumentSeeds() {
   Write("text_reader", "page-first", "Page\n----\nno group yet\r\nGroup\r\n=====\r\n");
   Write("text_reader", "utf8", "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD\n==========\n\xC4\x8D\xC3\xA1p\n");
   Write("text_reader", "bom", "\xEF\xBB\xBFTitle\r\n=====\r\n\xC3\xA9\r\n");
+}
+
+// Locked with the locked_reader target's password and limits.
+void LockedSeeds() {
+  struct : IPasswordSource {
+    std::optional<TSecret> Password(const std::string&, bool) override { return std::nullopt; }
+  } nobody;
+  TDocumentLock lock(nobody);
+  SetKdfLimitsForTests(TKdfLimits{1, 8});
+  const std::filesystem::path temp = std::filesystem::temp_directory_path() / "zabo-seeds";
+  std::filesystem::create_directories(temp);
+  TAppDocument notebook, empty, fresh;
+  FillNotebook(notebook);
+  fresh.NewDocument();
+  for (const auto& [name, document] : {std::pair{"notebook", &notebook}, {"empty", &empty}, {"new", &fresh}}) {
+    document->SetServices({.Lock = &lock});
+    document->SetLockKey(MakeLockKey("fuzz"));
+    document->SetFileName((temp / name).string());
+    document->SaveDocument();
+    Write("locked_reader", name, FileBytes(document->FileName()));
+  }
+  std::filesystem::remove_all(temp);
+  SetKdfLimitsForTests(std::nullopt);
 }
 
 void RecordSeeds() {
@@ -176,6 +200,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   DocumentSeeds();
+  LockedSeeds();
   RecordSeeds();
   CommaTextSeeds();
   HiveSeeds();

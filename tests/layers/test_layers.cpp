@@ -23,6 +23,7 @@ const TLayerTable Layers = {
     {"pictures", {"pictures"}, {"core"}},
     {"recovery", {"recovery"}, {"core", "platform"}},
     {"spelling", {"spelling"}, {"core", "platform"}},
+    {"lock", {"lock"}, {"core"}},
     {"interchange", {"interchange"}, {"core", "common"}},
     {"widgets", {"widgets"}, {"core", "platform", "settings"}},
     {"associations", {"associations"}, {"core", "common", "platform", "widgets"}},
@@ -35,11 +36,12 @@ const TLayerTable Layers = {
     {"tray", {"tray"}, {"core", "common", "platform"}},
     {"tools",
      {"tools"},
-     {"allocator", "core", "common", "platform", "settings", "interchange", "widgets", "printing"}},
+     {"allocator", "core", "common", "platform", "settings", "lock", "interchange", "widgets",
+      "printing"}},
     {"tests",
      {"tests", "bench"},
      {"allocator", "core", "common", "platform", "settings", "pictures", "recovery", "spelling",
-      "interchange", "widgets", "associations", "printing", "options", "ui", "tray", "tools"}},
+      "lock", "interchange", "widgets", "associations", "printing", "options", "ui", "tray", "tools"}},
 };
 
 // Top-level folders with a CMakeLists.txt but no sources of their own.

@@ -21,8 +21,9 @@ struct TRun {
 
 // Where and with what environment a program runs; by default the test's own.
 struct TRunPlace {
-  std::string WorkDir;              // empty: the test's
-  std::vector<std::string> Unset;   // environment variables the program does not get
+  std::string WorkDir{};             // empty: the test's
+  std::vector<std::string> Unset{};  // environment variables the program does not get
+  std::string Stdin{};               // a file for standard input; empty: the test's
 };
 
 // `program` is looked up in PATH unless it names a file.
@@ -40,6 +41,8 @@ inline TRun RunProgram(const TTempDir& dir, const std::string& program,
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  if (!place.Stdin.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, place.Stdin.c_str(), O_RDONLY, 0);
   if (!place.WorkDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, place.WorkDir.c_str());
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) {

@@ -1,0 +1,79 @@
+// The locked notebook: a native document's bytes sealed under a password.
+//
+//   magic (8) | version (u32) | Argon2id ops (u32) | Argon2id memory in KiB (u32) | salt (16)
+//   | secretstream header (24) | HMAC-SHA-512-256 of everything before it (32)
+//   | chunks: XChaCha20-Poly1305 secretstream, 1 MiB of plain text each (+17), the last tagged
+//     final; the header is the first chunk's additional data
+//
+// Integers are little-endian. The password gives a master key (Argon2id, a random salt per key);
+// from it come the stream key and the header's MAC key. The header's MAC tells a wrong password
+// apart from a damaged body; a chunk that fails, a missing final tag (a cut file) or bytes after
+// it (an extended one) are damage. Nothing of the plain text is handed out before every chunk
+// has been checked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Secret.h"
+#include "core/Services.h"
+
+inline constexpr std::uint32_t LockedVersion = 1;
+inline constexpr std::size_t LockedHeaderSize = 8 + 4 + 4 + 4 + 16 + 24 + 32;
+inline constexpr std::size_t LockedChunkSize = 1 << 20;
+inline constexpr const char* WrongPasswordMsg = "Heslo k dokumentu \"%s\" není správné.";
+
+// Argon2id's cost. New keys take the library's moderate limits, and a file asking for more than
+// them is refused before any key is derived: a file cannot make the reader spend more memory or
+// time than a file of ours needs.
+struct TKdfLimits {
+  std::uint32_t Ops;
+  std::uint32_t MemoryKiB;
+};
+TKdfLimits KdfLimits();
+// Tests only: cheaper limits for the keys the test makes and the files it reads, so that a test
+// does not spend a quarter of a gigabyte and a second per key. The programs never call it.
+void SetKdfLimitsForTests(std::optional<TKdfLimits> limits);
+
+// A derived key with the parameters it came from; saves of the same document reuse it.
+class TLockKey : public IDocumentKey {
+ public:
+  TLockKey(const unsigned char* salt, TKdfLimits limits, TSecret keys);
+  const unsigned char* Salt() const { return FSalt; }
+  TKdfLimits Limits() const { return FLimits; }
+  const unsigned char* StreamKey() const { return FKeys.Data(); }
+  const unsigned char* MacKey() const { return FKeys.Data() + 32; }
+
+ private:
+  unsigned char FSalt[16];
+  TKdfLimits FLimits;
+  TSecret FKeys;
+};
+
+// A new key from `password` (UTF-8 bytes) with a fresh salt and the current limits.
+std::shared_ptr<const TLockKey> MakeLockKey(std::string_view password);
+
+// Asked for a locked file's password.
+class IPasswordSource {
+ public:
+  virtual ~IPasswordSource() = default;
+  // The password of `fileName` (UTF-8), or nothing when the user gives up. `again`: the one given
+  // last was wrong (a source that cannot ask again throws the wrong-password error).
+  virtual std::optional<TSecret> Password(const std::string& fileName, bool again) = 0;
+};
+
+struct TOpenedFile {
+  std::shared_ptr<const TLockKey> Key;
+  TWipedBuffer Native;  // the document's native bytes
+};
+// Reads and checks the whole locked file. Damage raises EDocumentError with the readers' message,
+// a cancelled password request EAbort.
+TOpenedFile OpenLockedFile(const std::string& fileName, IPasswordSource& passwords);
+
+// Seals bytes into `fileName` through the document writer (temporary file, flush, rename).
+std::unique_ptr<ISealedWriter> CreateSealedWriter(const std::string& fileName, const TLockKey& key);
