@@ -274,7 +274,14 @@ check_saved() {
   while IFS= read -r -d '' file; do
     case "${file,,}" in
       *.pdf|*.desktop|*.tmp|*.lock|*/.*) continue ;;
+      # The pages of a Markdown export are not notebooks.
+      *.md) continue ;;
     esac
+    # An HTML export is not a notebook either; it must be whole (written aside, then renamed).
+    if [ "$(head -c 15 "$file" 2>/dev/null | tr -d '\0')" = "<!DOCTYPE html>" ]; then
+      [ "$(tail -c 8 "$file")" = "</html>" ] || fail "the exported page $file is cut off"
+      continue
+    fi
     if ! "$bin/zabo-doc" dump "$file" >/dev/null 2>"$ev/dump.err"; then
       sleep 1
       [ -e "$file" ] && [ "$file" -ot "$next" ] || continue
