@@ -2,6 +2,7 @@
 // new one, and a failing step leaves the old file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
