@@ -126,7 +126,10 @@ starts=0
 start_zabo() {
   starts=$((starts + 1))
   echo "--- start $starts" >>"$ev/zabo.log"
-  bwrap --ro-bind / / --dev /dev --proc /proc --tmpfs /tmp --tmpfs /run --bind "$ev" "$ev" \
+  # The programs and the suppressions may live under /tmp (a clone there): seen through the
+  # private /tmp, read-only.
+  bwrap --ro-bind / / --dev /dev --proc /proc --tmpfs /tmp --tmpfs /run \
+    --ro-bind "$bin" "$bin" --ro-bind "$lsan_supp" "$lsan_supp" --bind "$ev" "$ev" \
     --ro-bind "/tmp/.X11-unix/X$display" "/tmp/.X11-unix/X$display" \
     --unshare-pid --unshare-net --unshare-ipc --die-with-parent --cap-drop ALL --chdir "$home" \
     --clearenv --setenv PATH "$ev/stub:/usr/bin:/bin" --setenv DISPLAY "$DISPLAY" \
