@@ -84,6 +84,8 @@ const TSettingDeclarations& MainFormProperties() {
         {"ReplaceCombo.Text", std::string()},
         {"FindCombo.Items.Strings", L()},
         {"ReplaceCombo.Items.Strings", L()},
+        {"SpellCheckItem.Checked", true},
+        {"SpellCheckLanguageItem.Code", std::string()},
     };
     AddFont(p, "PageText", "Courier New", -13, 10, clWindowText, DEFAULT_CHARSET);
     AddFont(p, "PageTree", "Tahoma", -11, 8, clWindowText, DEFAULT_CHARSET);

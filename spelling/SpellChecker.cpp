@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <mutex>
 
 #include "core/Cp1250.h"
 
@@ -61,6 +62,15 @@ std::string DeclaredEncoding(const std::string& affPath) {
   return "ISO8859-1";
 }
 
+// Hunspell shares a table among its instances and counts them in a plain global while it makes
+// and frees them; a dictionary loading on one thread while another is freed on another would
+// race on it. Every making and freeing waits for this lock.
+// It is never destroyed: a dictionary may still be loading on a thread while the program ends.
+std::mutex& HunspellLifetimeLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
 }  // namespace
 
 std::unique_ptr<TSpellChecker> TSpellChecker::Load(const TDictionaryInfo& dictionary) {
@@ -94,11 +104,18 @@ std::unique_ptr<TSpellChecker> TSpellChecker::Load(const TDictionaryInfo& dictio
     if (from != reinterpret_cast<iconv_t>(-1)) ::iconv_close(from);
     if (!opened) return nullptr;
   }
-  checker->FHunspell = std::make_unique<Hunspell>(dictionary.AffPath.c_str(), dictionary.DicPath.c_str());
+  {
+    std::lock_guard<std::mutex> lock(HunspellLifetimeLock());
+    checker->FHunspell =
+        std::make_unique<Hunspell>(dictionary.AffPath.c_str(), dictionary.DicPath.c_str());
+  }
   return checker;
 }
 
-TSpellChecker::~TSpellChecker() = default;
+TSpellChecker::~TSpellChecker() {
+  std::lock_guard<std::mutex> lock(HunspellLifetimeLock());
+  FHunspell.reset();
+}
 
 bool TSpellChecker::ToDictionary(std::string_view word) {
   if (FUtf8) {

@@ -1,6 +1,7 @@
 // One loaded Hunspell dictionary, checking document text (code page 1250 bytes). Text is
 // converted to the dictionary's declared encoding (its SET line: UTF-8, ISO8859-2, …) here and
-// nowhere else. Not for use from two threads at once (Hunspell keeps state while it checks).
+// nowhere else. Not for use from two threads at once (Hunspell keeps state while it checks);
+// loading one on a thread while others are used or freed elsewhere is safe.
 #pragma once
 
 #include <array>

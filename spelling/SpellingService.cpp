@@ -5,19 +5,26 @@ TSpellingService::TSpellingService(const std::vector<std::string>& dictionaryFol
     : FDictionaries(FindDictionaries(dictionaryFolders)), FPersonal(std::move(personalPath)) {}
 
 bool TSpellingService::SetLanguage(const std::string& code) {
-  FChecker.reset();
-  FLanguage.clear();
+  Adopt(nullptr);
   if (code.empty()) return true;
-  for (const TDictionaryInfo& info : FDictionaries) {
-    if (info.Code != code) continue;
-    FChecker = TSpellChecker::Load(info);
-    if (!FChecker) return false;
-    FLanguage = code;
-    for (const std::string& word : FPersonal.Cp1250Words()) FChecker->Accept(word);
-    for (const std::string& word : FIgnored.Words()) FChecker->Accept(word);
-    return true;
-  }
-  return false;
+  const TDictionaryInfo* info = Find(code);
+  if (!info) return false;
+  Adopt(TSpellChecker::Load(*info));
+  return FChecker != nullptr;
+}
+
+const TDictionaryInfo* TSpellingService::Find(const std::string& code) const {
+  for (const TDictionaryInfo& info : FDictionaries)
+    if (info.Code == code) return &info;
+  return nullptr;
+}
+
+void TSpellingService::Adopt(std::unique_ptr<TSpellChecker> checker) {
+  FChecker = std::move(checker);
+  FLanguage = FChecker ? FChecker->Code() : std::string();
+  if (!FChecker) return;
+  for (const std::string& word : FPersonal.Cp1250Words()) FChecker->Accept(word);
+  for (const std::string& word : FIgnored.Words()) FChecker->Accept(word);
 }
 
 void TSpellingService::AddToDictionary(std::string_view word) {

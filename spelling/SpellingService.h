@@ -22,6 +22,11 @@ class TSpellingService {
   // Loads the code's dictionary; "" switches checking off. False (and off) when the code is
   // not installed or its files cannot be loaded.
   bool SetLanguage(const std::string& code);
+  // The installed dictionary of a code, or null.
+  const TDictionaryInfo* Find(const std::string& code) const;
+  // Puts a checker loaded elsewhere (on another thread: loading a large dictionary takes a
+  // while) in use, with the personal and ignored words; null switches checking off.
+  void Adopt(std::unique_ptr<TSpellChecker> checker);
   const std::string& Language() const { return FLanguage; }
   // Null while checking is off.
   TSpellChecker* Checker() { return FChecker.get(); }

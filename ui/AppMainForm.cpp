@@ -41,6 +41,9 @@
 #include "TrayLink.h"
 #include "UndoListForm.h"
 #include "ViewSwitches.h"
+#include "EditorSpelling.h"
+#include "spelling/Dictionaries.h"
+#include "spelling/SpellingService.h"
 #include "associations/FACheckForm.h"
 #include "associations/FileAssociations.h"
 #include "common/CommandLine.h"
@@ -354,6 +357,7 @@ void TMainForm::FormCreate() {
   OptionsItem = SettingsMenu->addAction("&Možnosti...");
   connect(FileAssocItem, &QAction::triggered, this, [this] { ToolsFileAssoc(); });
   connect(OptionsItem, &QAction::triggered, this, [this] { Options(); });
+  CreateSpelling();
 
   HelpMenu = menuBar()->addMenu("Nápo&věda");
   ManualItem = AddCommand(HelpMenu, "&Manuál", "Manuál|Zobrazí manuál programu Zabo.", Qt::Key_F1);
@@ -428,6 +432,23 @@ void TMainForm::CreateEditorPane() {
   for (QObject* popup : std::initializer_list<QObject*>{FTree->PageTreePopup, FTree->TagPopup,
                                                         ViewPopup, FPane->PageTextPopup, FPane})
     ForwardHints(popup);
+}
+
+// Spell checking in the editor, switched in the Settings menu; the personal dictionary lies
+// beside the settings.
+void TMainForm::CreateSpelling() {
+  const std::filesystem::path settingsFolder =
+      std::filesystem::path(FContext.Registry->FilePath()).parent_path();
+  auto service = std::make_unique<TSpellingService>(
+      FContext.DictionaryFolders ? *FContext.DictionaryFolders : DictionaryFolders(),
+      (settingsFolder / "dictionary.txt").string());
+  FSpelling =
+      new TEditorSpelling(PageText, *FEditor, *FPane, std::move(service), DesktopLocaleName());
+  FSpelling->AddToMenu(SettingsMenu);
+  FSpelling->BindSettings(*FSettings);
+  ForwardHints(FSpelling->LanguageItem);
+  // The dictionary loads once the window is up with its start-up document, not beside it.
+  QTimer::singleShot(0, FSpelling, [this] { FSpelling->Start(); });
 }
 
 std::vector<QToolBar*> TMainForm::Toolbars() const {
@@ -629,6 +650,8 @@ TMainForm::~TMainForm() {
   }
   // The pane refers to the document and the adapter; it and its hooks go before the adapter.
   SetLostCharacterNotice(nullptr);
+  delete FSpelling;  // it hooks the pane and the control
+  FSpelling = nullptr;
   delete FPane;
   FPane = nullptr;
   PageText->OnKeyDown = nullptr;

@@ -30,6 +30,7 @@ class SettingsStore;
 class TCheckForm;
 class TEditorAdapter;
 class TEditorPane;
+class TEditorSpelling;
 class TFileCommands;
 class TFileAssociations;
 class TModifiedPanel;
@@ -59,6 +60,8 @@ struct TMainFormContext {
   std::optional<std::filesystem::path> OpenFilesFolder;
   // Runs the association dialog; null: modally, for the user. True for OK.
   std::function<bool(TCheckForm&)> RunCheckDialog;
+  // Where spelling dictionaries are looked for; none: the desktop's folders.
+  std::optional<std::vector<std::string>> DictionaryFolders;
 };
 
 class TMainForm : public QMainWindow,
@@ -90,6 +93,8 @@ class TMainForm : public QMainWindow,
   TEditorAdapter& Editor() const { return *FEditor; }
   // The editing behaviour of PageText: typing, the Edit and Insert commands, the idle routine.
   TEditorPane& Pane() const { return *FPane; }
+  // Spell checking in PageText and its entries in the Settings menu.
+  TEditorSpelling& Spelling() const { return *FSpelling; }
   TPageTextEdit* PageText = nullptr;
   TTopPanel* TopPanel = nullptr;
   QLabel* PageTitle = nullptr;
@@ -217,6 +222,7 @@ class TMainForm : public QMainWindow,
   bool IsActiveItem(const TZBDGroup* group) const;
   bool IsActiveItem(const TZBDPage* page) const;
   void CreateEditorPane();
+  void CreateSpelling();
   void CreateToolbars();
   void CreateSearchBar();
   void RunUndoList(bool redo);
@@ -247,6 +253,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TInterchangeCommands> FInterchange;
   std::unique_ptr<TFileCommands> FFiles;
   TEditorPane* FPane = nullptr;  // a child of PageText
+  TEditorSpelling* FSpelling = nullptr;  // a child of PageText
   TPageTree* FTree = nullptr;
   TSearchReplaceBar* FSearchBar = nullptr;
   TStandardBar* FStandardBar = nullptr;

@@ -4,6 +4,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -98,6 +100,18 @@ void TPageTextEdit::SetWordWrap(bool wrap) {
   setLineWrapMode(wrap ? WidgetWidth : NoWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void TPageTextEdit::paintEvent(QPaintEvent* e) {
+  QPlainTextEdit::paintEvent(e);
+  if (!OnPaintOver) return;
+  QPainter painter(viewport());
+  painter.setClipRect(e->rect());
+  OnPaintOver(painter, e->rect());
+}
+
+QPointF TPageTextEdit::BlockOrigin(const QTextBlock& block) const {
+  return blockBoundingGeometry(block).translated(contentOffset()).topLeft();
 }
 
 bool TPageTextEdit::event(QEvent* e) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,9 +48,19 @@ class TPageTextEdit : public QPlainTextEdit {
   std::function<void(QContextMenuEvent*)> OnContextMenu;  // the control shows no menu of its own
   std::function<bool(QWheelEvent*)> OnWheel;              // true: consumed
   std::function<void(const QMimeData*)> OnInsertMimeData;
+  // Draws over the text once the control has painted it (marks that are display only, such as
+  // the spell checker's underline); `exposed` is the part of the viewport being painted.
+  std::function<void(QPainter&, const QRect& exposed)> OnPaintOver;
+
+  // The first block on screen, where a block's top left corner lies in the viewport (the
+  // first block's cheaply, later ones by counting from the first), and a block's height.
+  QTextBlock FirstVisibleBlock() const { return firstVisibleBlock(); }
+  QPointF BlockOrigin(const QTextBlock& block) const;
+  qreal BlockHeight(const QTextBlock& block) const { return blockBoundingRect(block).height(); }
 
  protected:
   bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;

@@ -584,11 +584,21 @@ void TEditorPane::OpenInBrowser() {
 void TEditorPane::PageTextPopupPopup(const QPoint* viewportPoint) {
   const std::int32_t c = FEditor.SelStart();
   const std::int32_t l = FEditor.SelLength();
-  if (viewportPoint) FEditor.SetSelStart(FEditor.OffsetAtPoint(*viewportPoint));
+  const std::int32_t at = viewportPoint ? FEditor.OffsetAtPoint(*viewportPoint) : c;
+  if (viewportPoint) FEditor.SetSelStart(at);
   const bool link = SelectLinkAtCaret();
   if (!link) FEditor.SetSelection(c, l);
   OpenInBrowserItem->setVisible(link);
   OpenInBrowserSep->setVisible(link);
+  if (OnPopupPrepare) OnPopupPrepare(at);
+}
+
+void TEditorPane::ReplaceRange(std::int32_t start, const std::string& old,
+                               const std::string& text) {
+  if (!GroupActive() || start < 0) return;
+  const std::string& t = ItemText();
+  if (static_cast<std::size_t>(start) > t.size() || t.compare(start, old.size(), old) != 0) return;
+  Guarded([&] { FDocument.ReplaceText(start, static_cast<std::int32_t>(old.size()), text); });
 }
 
 bool TEditorPane::PageTextMouseWheel(QWheelEvent* event) {

@@ -81,6 +81,9 @@ class TEditorPane : public QObject {
   std::function<bool()> HasPrinter;       // unset: the printing entries are left alone
   std::function<QWidget*()> FocusWidget;  // default: the application's focus widget
   std::function<QDateTime()> Now;         // default: the current local time
+  // Told as the context menu is prepared, with the model offset it is for (the click, or the
+  // caret when the menu comes from the keyboard): the spell checker adds its entries.
+  std::function<void(std::int32_t offset)> OnPopupPrepare;
   // The window's entries that the idle routine keeps up to date; any may stay null.
   QPointer<QAction> UndoItem, RedoItem, UndoBtn, RedoBtn, CutBtn, CopyBtn, PasteBtn, PasteItem3,
       SaveItem, SaveBtn, PrintItem, PrintSetupItem, PrintBtn;
@@ -130,6 +133,9 @@ class TEditorPane : public QObject {
   void InsertDateNadTime();
   void InsertShortcut(int index);  // 0 .. 4
   void OpenInBrowser();
+  // Replaces `old` at `start` of the active item's text as one step of the undo list, as the
+  // find bar's Replace does (a spelling suggestion); nothing when the text there is not `old`.
+  void ReplaceRange(std::int32_t start, const std::string& old, const std::string& text);
 
   // ---- Routines ----
   bool SelectLinkAtCaret();

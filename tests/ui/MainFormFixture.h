@@ -142,6 +142,7 @@ class MainFormTest : public ::testing::Test {
     context.TrayLink = TrayLink;
     context.Arguments = std::move(arguments);
     context.OpenFilesFolder = Dir.Path("open");
+    context.DictionaryFolders = DictionaryFolders;
     context.RunCheckDialog = [this](TCheckForm& form) {
       ++CheckDialogsShown;
       return CheckDialogAnswer ? CheckDialogAnswer(form) : false;
@@ -156,6 +157,9 @@ class MainFormTest : public ::testing::Test {
     Registry = std::make_unique<TRegistry>(Dir.Path("registry.reg"));
     return Create(std::move(arguments));
   }
+
+  // No spell checking unless a test brings dictionaries: the desktop's are not the test's.
+  std::vector<std::string> DictionaryFolders;
 
   // The association dialog never waits for a user: each showing is counted and answered here
   // (Cancel when unset).
