@@ -27,6 +27,7 @@
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 #include "widgets/TreeImages.h"
 
@@ -88,12 +89,12 @@ class TPageListDelegate : public QStyledItemDelegate {
   }
 };
 
-// The seven page icons, drawn here.
-QIcon PageIcon(int page) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+// The seven page icons, drawn here on a 16-pixel grid at the size they are shown at.
+QImage PageIconImage(int page, int pixels) {
+  QImage image = BlankIconImage(pixels);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(pixels / 16.0, pixels / 16.0);
   const QColor ink(40, 40, 40), paper(255, 255, 255), blue(40, 90, 180), yellow(240, 200, 60);
   switch (page) {
     case TOptionsForm::EditorPage:  // a written sheet
@@ -136,7 +137,7 @@ QIcon PageIcon(int page) {
       break;
     case TOptionsForm::TrayPage:  // the program's icon
       p.end();
-      return MakeAppIcon();
+      return AppIconImage(pixels);
     default: {  // a gear
       p.setPen(Qt::NoPen);
       p.setBrush(blue);
@@ -153,7 +154,12 @@ QIcon PageIcon(int page) {
       break;
     }
   }
-  return QIcon(pixmap);
+  return image;
+}
+
+QIcon PageIcon(int page) {
+  if (page == TOptionsForm::TrayPage) return MakeAppIcon();
+  return DrawnIcon([page](int pixels) { return PageIconImage(page, pixels); });
 }
 
 QLabel* Heading(const QString& text, QWidget* parent) {
@@ -471,8 +477,7 @@ QWidget* TOptionsForm::CreateTrayPage() {
   auto* page = new QWidget;
   QVBoxLayout* layout = PageLayout(page);
   auto* top = new QHBoxLayout;
-  auto* logo = new QLabel(page);
-  logo->setPixmap(MakeAppIcon().pixmap(48, 48));
+  auto* logo = new TIconLabel(MakeAppIcon(), 48, page);
   top->addWidget(logo);
   auto* title = Heading("ZaboTray", page);
   QFont big = title->font();

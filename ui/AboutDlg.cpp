@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 
 namespace {
@@ -35,9 +36,8 @@ TAboutDlg::TAboutDlg(const TAboutInfo& info, TUrlOpener opener, QWidget* parent)
   setFont(QFont("Tahoma", 8));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-  IconImage = new QLabel(this);
-  IconImage->setGeometry(12, 12, 32, 32);
-  IconImage->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+  IconImage = new TIconLabel(QApplication::windowIcon(), 32, this);
+  IconImage->move(12, 12);
 
   NameLabel = MakeLabel(this, info.Name, 56, 10, 228, 20);
   QFont bold = NameLabel->font();

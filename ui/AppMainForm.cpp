@@ -496,7 +496,7 @@ void TMainForm::CreateToolbars() {
     static_cast<QWidget*>(part)->setStatusTip(WebAddress());
   TopPanel->OpenWebPage = [this] { HelpWWW(); };
   TopPanel->LoadPicture = [](const std::string& path) { return LoadPanelPicture(path); };
-  TopPanel->Checkerboard = [] { return CheckerboardTile(); };
+  TopPanel->Checkerboard = [](qreal ratio) { return CheckerboardTile(ratio); };
   TopPanel->BindSettings(*FSettings);
   for (QObject* target : std::initializer_list<QObject*>{FStandardBar, FTreeBar})
     ForwardHints(target);

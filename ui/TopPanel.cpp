@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "settings/SettingsStore.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FontSettings.h"
 
@@ -100,7 +101,8 @@ std::vector<TGradientBand> GradientBands(const QColor& c1, const QColor& c2, int
 }
 
 void PaintTiled(QPainter& painter, int width, int height, const QImage& picture) {
-  const int pw = picture.width(), ph = picture.height();
+  const QSize size = picture.deviceIndependentSize().toSize();
+  const int pw = size.width(), ph = size.height();
   if (pw <= 0 || ph <= 0) return;
   for (int row = 0; row <= height / ph; ++row)
     for (int col = 0; col <= width / pw; ++col) painter.drawImage(pw * col, ph * row, picture);
@@ -199,12 +201,14 @@ void TTopPanel::LoadPanelBackground() {
       TopPaintBox->show();
       SetPanelColor(this, Qt::black);
       PanelPicture = QImage();
+      FShowsCheckerboard = false;
       try {
         if (!LoadPicture) throw std::runtime_error("no picture reader");
         PanelPicture = LoadPicture(FSettings.GetString("PanelBitmapFile"));
       } catch (const std::exception&) {
         // A picture that cannot be used is never reported: the checkerboard stands in.
-        PanelPicture = Checkerboard ? Checkerboard() : QImage();
+        FShowsCheckerboard = bool(Checkerboard);
+        PanelPicture = Checkerboard ? Checkerboard(TopPaintBox->devicePixelRatioF()) : QImage();
       }
       break;
     default:
@@ -222,6 +226,9 @@ void TTopPanel::TopPaintBoxPaint(QPainter& painter) {
         painter.fillRect(band.Left, 0, band.Right - band.Left, h, band.Color);
       break;
     case Picture:
+      // The window may have moved to a screen of another density since the tile was drawn.
+      if (FShowsCheckerboard && PanelPicture.devicePixelRatio() != PaintRatio(painter))
+        PanelPicture = Checkerboard(PaintRatio(painter));
       PaintTiled(painter, w, h, PanelPicture);
       break;
     default:

@@ -5,34 +5,50 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 
 namespace {
 
 constexpr int TextLeft = 3;
 
-// A line-break arrow or a tab arrow, 7 x 7, in the given colours.
-QPixmap Glyph(bool enter, const QColor& background, const QColor& figure) {
-  QPixmap pixmap(7, 7);
-  pixmap.fill(background);
-  QPainter p(&pixmap);
-  p.setPen(figure);
-  if (enter) {
-    p.drawLine(6, 0, 6, 4);
-    p.drawLine(1, 4, 6, 4);
-    p.drawLine(1, 4, 3, 2);
-    p.drawLine(1, 4, 3, 6);
-  } else {
-    p.drawLine(0, 3, 5, 3);
-    p.drawLine(5, 3, 3, 1);
-    p.drawLine(5, 3, 3, 5);
-    p.drawLine(6, 0, 6, 6);
-  }
+constexpr int GlyphSize = 7;
+
+// A line-break arrow or a tab arrow, 7 x 7 pixels of the window, in the given colours, drawn at the
+// device pixel ratio of the screen the list shows on.
+QPixmap Glyph(bool enter, const QColor& background, const QColor& figure, qreal ratio) {
+  const int pixels = std::max(GlyphSize, qRound(GlyphSize * ratio));
+  QImage image = GridIconImage(
+      pixels, true,
+      [&](QPainter& p) {
+        p.fillRect(QRectF(-1, -1, GlyphSize + 2, GlyphSize + 2), background);
+        p.setPen(figure);
+        if (enter) {
+          p.drawLine(6, 0, 6, 4);
+          p.drawLine(1, 4, 6, 4);
+          p.drawLine(1, 4, 3, 2);
+          p.drawLine(1, 4, 3, 6);
+        } else {
+          p.drawLine(0, 3, 5, 3);
+          p.drawLine(5, 3, 3, 1);
+          p.drawLine(5, 3, 3, 5);
+          p.drawLine(6, 0, 6, 6);
+        }
+      },
+      GlyphSize);
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setDevicePixelRatio(pixels / double(GlyphSize));
   return pixmap;
+}
+
+// The glyph's size in the window's pixels, whatever the screen's density.
+QSize GlyphExtent(const QPixmap& glyph) {
+  return glyph.deviceIndependentSize().toSize();
 }
 
 QString WithoutLineFeeds(QString text) {
@@ -73,8 +89,8 @@ class TEntryDelegate : public QStyledItemDelegate {
                              : selected ? FForm->EnterGlyphSelected
                                         : FForm->EnterGlyph;
       const int width = metrics.horizontalAdvance(segment);
-      painter->drawPixmap(x + width + 1, option.rect.bottom() - glyph.height(), glyph);
-      x += width + glyph.width() + 2;
+      painter->drawPixmap(x + width + 1, option.rect.bottom() - GlyphExtent(glyph).height(), glyph);
+      x += width + GlyphExtent(glyph).width() + 2;
       segment.clear();
     }
     drawSegment();
@@ -102,13 +118,18 @@ TUndoListForm::TUndoListForm(QWidget* owner) : QWidget(owner, Qt::Popup) {
   UndoList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   UndoList->setFocusPolicy(Qt::NoFocus);
   UndoList->viewport()->installEventFilter(this);
+  MakeGlyphs(devicePixelRatioF());
+}
+
+void TUndoListForm::MakeGlyphs(qreal ratio) {
+  if (!EnterGlyph.isNull() && EnterGlyph.devicePixelRatio() == ratio) return;
   const QPalette& palette = UndoList->palette();
-  EnterGlyph = Glyph(true, palette.color(QPalette::Base), palette.color(QPalette::Text));
-  EnterGlyphSelected =
-      Glyph(true, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
-  TabGlyph = Glyph(false, palette.color(QPalette::Base), palette.color(QPalette::Text));
-  TabGlyphSelected =
-      Glyph(false, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
+  EnterGlyph = Glyph(true, palette.color(QPalette::Base), palette.color(QPalette::Text), ratio);
+  EnterGlyphSelected = Glyph(true, palette.color(QPalette::Highlight),
+                             palette.color(QPalette::HighlightedText), ratio);
+  TabGlyph = Glyph(false, palette.color(QPalette::Base), palette.color(QPalette::Text), ratio);
+  TabGlyphSelected = Glyph(false, palette.color(QPalette::Highlight),
+                           palette.color(QPalette::HighlightedText), ratio);
 }
 
 int TUndoListForm::EntryWidth(const QString& entry) const {
@@ -120,7 +141,7 @@ int TUndoListForm::EntryWidth(const QString& entry) const {
       segment += c;
       continue;
     }
-    width += metrics.horizontalAdvance(segment) + (c == '\t' ? TabGlyph : EnterGlyph).width() + 2;
+    width += metrics.horizontalAdvance(segment) + GlyphExtent(c == '\t' ? TabGlyph : EnterGlyph).width() + 2;
     segment.clear();
   }
   return width + metrics.horizontalAdvance(segment);
@@ -137,6 +158,9 @@ std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLef
   UndoList->clear();
   UndoList->addItems(entries);
   move(topLeft);
+  // The list opens on the screen under the button, whose density may differ from the last time.
+  const QScreen* screen = QGuiApplication::screenAt(topLeft);
+  MakeGlyphs(screen ? screen->devicePixelRatio() : devicePixelRatioF());
   const int rows = std::min<int>(static_cast<int>(entries.size()), MaxRows);
   resize(width(), rows * RowHeight + 2);
   FitWidth();

@@ -24,6 +24,8 @@ class TUndoListForm : public QWidget {
   // -2 while the list waits, -1 when it closed without a choice, else the clicked entry.
   std::int32_t ChosenIndex = -2;
   QPixmap EnterGlyph, EnterGlyphSelected, TabGlyph, TabGlyphSelected;
+  // Draws the four glyphs for a screen of the given device pixel ratio, unless they already are.
+  void MakeGlyphs(qreal ratio);
 
   // Shows the entries with the window's top-left corner at the point and waits, taking the
   // program's events, until an entry is clicked or the list closes; returns ChosenIndex.
