@@ -63,6 +63,7 @@ int ItemImage(const QModelIndex& index) {
 TPageTreeWidget::TPageTreeWidget(TPageTree* owner, QWidget* parent)
     : QTreeView(parent), FOwner(owner), FModel(new TPageTreeModel(this)) {
   setObjectName("PageTree");
+  setAccessibleName("Strom stránek");
   setModel(FModel);
   setHeaderHidden(true);
   setIndentation(19);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "settings/SettingsStore.h"
+#include "widgets/AccessibleAction.h"
 #include "widgets/DrawnIcon.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FontSettings.h"
@@ -152,6 +153,14 @@ TTopPanel::TTopPanel(SettingsStore& settings, QWidget* parent)
   LogoPanel->setToolTip("Zabo 1.90");
   for (QWidget* part : {Shape1, static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)})
     part->setToolTip(LogoPanel->toolTip());
+  // For a screen reader the logo is the link it is; the keyboard reaches the page through the
+  // Help menu.
+  LogoPanel->setAccessibleName(LogoPanel->toolTip());
+  LogoPanel->setAccessibleDescription(
+      QString::fromUtf8("Zobrazí stránky programu Zabo v internetovém prohlížeči."));
+  SetAccessibleAction(LogoPanel, QAccessible::Link, [this] {
+    if (OpenWebPage) OpenWebPage();
+  });
   TopPanelResize();
 }
 

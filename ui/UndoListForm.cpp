@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,7 +117,9 @@ TUndoListForm::TUndoListForm(QWidget* owner) : QWidget(owner, Qt::Popup) {
   UndoList->setItemDelegate(new TEntryDelegate(this));
   UndoList->setMouseTracking(true);
   UndoList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  UndoList->setFocusPolicy(Qt::NoFocus);
+  // The list takes the keys while it shows, so that a screen reader follows its entries.
+  UndoList->setFocusPolicy(Qt::StrongFocus);
+  UndoList->installEventFilter(this);
   UndoList->viewport()->installEventFilter(this);
   MakeGlyphs(devicePixelRatioF());
 }
@@ -157,6 +160,9 @@ void TUndoListForm::FitWidth() {
 std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLeft) {
   UndoList->clear();
   UndoList->addItems(entries);
+  // No entry is current until the pointer or a key picks one (the list would make the first one
+  // current as it takes the focus, and a screen reader would announce it as chosen).
+  UndoList->setCurrentIndex(QModelIndex());
   move(topLeft);
   // The list opens on the screen under the button, whose density may differ from the last time.
   const QScreen* screen = QGuiApplication::screenAt(topLeft);
@@ -170,6 +176,7 @@ std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLef
   UndoList->scrollToTop();
   ChosenIndex = -2;
   show();
+  UndoList->setFocus();
   QEventLoop loop;
   FLoop = &loop;
   if (ChosenIndex == -2) loop.exec();
@@ -179,10 +186,59 @@ std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLef
 
 void TUndoListForm::UndoListMouseMove(const QPoint& viewportPoint) {
   QModelIndex under = UndoList->indexAt(viewportPoint);
-  const int k = under.isValid() ? under.row() : UndoList->count() - 1;
+  HighlightThrough(under.isValid() ? under.row() : UndoList->count() - 1);
+}
+
+void TUndoListForm::HighlightThrough(int k) {
   for (int i = 0; i < UndoList->count(); ++i) {
     QListWidgetItem* item = UndoList->item(i);
     if (item->isSelected() != (i <= k)) item->setSelected(i <= k);
+  }
+  if (k < 0 || k >= UndoList->count()) return;
+  UndoList->setCurrentRow(k, QItemSelectionModel::NoUpdate);
+  UndoList->scrollToItem(UndoList->item(k));
+}
+
+int TUndoListForm::HighlightedCount() const {
+  int count = 0;
+  while (count < UndoList->count() && UndoList->item(count)->isSelected()) ++count;
+  return count;
+}
+
+bool TUndoListForm::UndoListKeyDown(QKeyEvent* event) {
+  const int last = UndoList->count() - 1;
+  const int k = HighlightedCount() - 1;
+  switch (event->key()) {
+    case Qt::Key_Down:
+      HighlightThrough(std::min(k + 1, last));
+      return true;
+    case Qt::Key_Up:
+      HighlightThrough(std::max(k - 1, 0));
+      return true;
+    case Qt::Key_PageDown:
+      HighlightThrough(std::min(k + MaxRows, last));
+      return true;
+    case Qt::Key_PageUp:
+      HighlightThrough(std::max(k - MaxRows, 0));
+      return true;
+    case Qt::Key_Home:
+      HighlightThrough(0);
+      return true;
+    case Qt::Key_End:
+      HighlightThrough(last);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      // Nothing highlighted yet: nothing is chosen.
+      if (k >= 0) ChosenIndex = k;
+      hide();
+      return true;
+    case Qt::Key_Escape:
+      hide();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -200,6 +256,9 @@ void TUndoListForm::hideEvent(QHideEvent* event) {
 }
 
 bool TUndoListForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == UndoList && event->type() == QEvent::KeyPress &&
+      UndoListKeyDown(static_cast<QKeyEvent*>(event)))
+    return true;
   if (watched == UndoList->viewport()) {
     switch (event->type()) {
       case QEvent::MouseMove:

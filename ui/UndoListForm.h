@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QEventLoop;
+class QKeyEvent;
 class QListWidget;
 
 class TUndoListForm : public QWidget {
@@ -37,6 +38,12 @@ class TUndoListForm : public QWidget {
 
   void UndoListMouseMove(const QPoint& viewportPoint);
   void UndoListClick(const QPoint& viewportPoint);
+  // The keyboard moves the end of the highlighted block (Up, Down, Page Up, Page Down, Home, End);
+  // Enter or Space chooses it, Esc closes the list. Returns whether the key was one of these.
+  bool UndoListKeyDown(QKeyEvent* event);
+  // Highlights the entries from the top through k, the last of them the current one.
+  void HighlightThrough(int k);
+  int HighlightedCount() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
