@@ -56,6 +56,8 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   TypesLabel->setObjectName("TypesLabel");
   TypesLabel->setGeometry(8, 38, 200, 14);
   TypesLabel->setBuddy(AssocView);
+  // A list view does not take its name from its label by itself.
+  AssocView->setAccessibleName("Typy souborů:");
 
   TestAssocCheck =
       new QCheckBox("&Provádět test asociace typů souborů při spuštění aplikace", ContainerPanel);

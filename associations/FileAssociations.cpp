@@ -20,6 +20,7 @@
 #include "common/ProgramFiles.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
+#include "widgets/DrawnIcon.h"
 
 namespace {
 
@@ -71,6 +72,14 @@ QImage IconImage(const TAssociation& a, int size) {
   if (a.IconSource != 0) return {};
   if (a.IconIndex == 1) return DocumentIconImage(size);
   if (a.IconIndex == 0) return QGuiApplication::windowIcon().pixmap(size, size).toImage();
+  return {};
+}
+
+// The icon the dialog's list shows, drawn at the screen's density where the program draws it.
+QIcon ListIcon(const TAssociation& a) {
+  if (a.IconSource == 0 && a.IconIndex == 1) return DrawnIcon(DocumentIconImage);
+  if (a.IconSource == 0 && a.IconIndex == 0) return QGuiApplication::windowIcon();
+  if (a.IconSource == 1) return QIcon(Q(a.IconFile));
   return {};
 }
 
@@ -300,7 +309,7 @@ void TFileAssociations::ShowCheckDialog() {
   form.AssocView->clear();
   for (std::size_t i = 0; i < FAssociations.size(); ++i) {
     const TAssociation& a = FAssociations[i];
-    form.ImageList.append(QIcon(QPixmap::fromImage(IconImage(a, 16))));
+    form.ImageList.append(ListIcon(a));
     form.AddType(Q(a.Extensions).toUpper(), Q(a.Description), form.ImageList.value(int(i)),
                  IsAssociated(a));
   }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,6 +29,8 @@
 #include "platform/QtServices.h"
 #include "settings/FormSettings.h"
 #include "settings/SettingsStore.h"
+#include "widgets/AccessibleAction.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 #include "widgets/TreeImages.h"
 
@@ -88,12 +92,12 @@ class TPageListDelegate : public QStyledItemDelegate {
   }
 };
 
-// The seven page icons, drawn here.
-QIcon PageIcon(int page) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+// The seven page icons, drawn here on a 16-pixel grid at the size they are shown at.
+QImage PageIconImage(int page, int pixels) {
+  QImage image = BlankIconImage(pixels);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(pixels / 16.0, pixels / 16.0);
   const QColor ink(40, 40, 40), paper(255, 255, 255), blue(40, 90, 180), yellow(240, 200, 60);
   switch (page) {
     case TOptionsForm::EditorPage:  // a written sheet
@@ -136,7 +140,7 @@ QIcon PageIcon(int page) {
       break;
     case TOptionsForm::TrayPage:  // the program's icon
       p.end();
-      return MakeAppIcon();
+      return AppIconImage(pixels);
     default: {  // a gear
       p.setPen(Qt::NoPen);
       p.setBrush(blue);
@@ -153,7 +157,12 @@ QIcon PageIcon(int page) {
       break;
     }
   }
-  return QIcon(pixmap);
+  return image;
+}
+
+QIcon PageIcon(int page) {
+  if (page == TOptionsForm::TrayPage) return MakeAppIcon();
+  return DrawnIcon([page](int pixels) { return PageIconImage(page, pixels); });
 }
 
 QLabel* Heading(const QString& text, QWidget* parent) {
@@ -223,6 +232,16 @@ TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setFixedSize(40, 21);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  TAccessibleAction* action = SetAccessibleAction(this, QAccessible::Button, [this] {
+    if (isEnabled()) emit clicked();
+  });
+  action->Description = [this] {
+    return QStringLiteral("červená %1, zelená %2, modrá %3")
+        .arg(FColor.red())
+        .arg(FColor.green())
+        .arg(FColor.blue());
+  };
 }
 
 void TColorSwatch::SetColor(const QColor& color) {
@@ -235,6 +254,16 @@ void TColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     emit clicked();
 }
 
+void TColorSwatch::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (isEnabled() && event->modifiers() == Qt::NoModifier &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    emit clicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
+
 void TColorSwatch::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   QColor color = FColor;
@@ -242,6 +271,13 @@ void TColorSwatch::paintEvent(QPaintEvent* event) {
   if (!isEnabled()) color = LightenColor(color);
   p.fillRect(contentsRect(), color);
   QFrame::paintEvent(event);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = contentsRect().adjusted(2, 2, -2, -2);
+    focus.backgroundColor = color;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+  }
 }
 
 QStringList PictureNameFilters() {
@@ -311,6 +347,7 @@ void TOptionsForm::CreateControls() {
   PageList->setItemDelegate(new TPageListDelegate(PageList));
   PageList->setUniformItemSizes(true);
   PageList->setIconSize(QSize(16, 16));
+  PageList->setAccessibleName("Stránky možností");
   const char* names[] = {"Editor",          "Strom",    "Horní panel", "Start programu",
                          "Textové zkratky", "ZaboTray", "Různé"};
   for (int i = 0; i < 7; ++i) new QListWidgetItem(PageIcon(i), names[i], PageList);
@@ -409,6 +446,16 @@ QWidget* TOptionsForm::CreatePanelPage() {
   layout->addLayout(grid);
   layout->addStretch();
   OneColorRadio->setChecked(true);
+  OneColorPanel->setAccessibleName("Jedna barva");
+  GradientPanel1->setAccessibleName("Barevný přechod, první barva");
+  GradientPanel2->setAccessibleName("Barevný přechod, druhá barva");
+  BitmapFileNameEdit->setAccessibleName("Obrázek:");
+  BitmapFileNameBtn->setAccessibleName("Procházet…");
+  // Tab goes row by row, as the page reads.
+  QWidget* order[] = {ChangePanelFontBtn, ShowLogoCheck,      OneColorRadio,  OneColorPanel,
+                      GradientRadio,      GradientPanel1,     GradientPanel2, BitmapRadio,
+                      BitmapFileNameEdit, BitmapFileNameBtn};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   connect(ChangePanelFontBtn, &QPushButton::clicked, this, [this] { ChangePanelFontBtnClick(); });
   for (TColorSwatch* swatch : {OneColorPanel, GradientPanel1, GradientPanel2})
     connect(swatch, &TColorSwatch::clicked, this, [this, swatch] { ColorPanelClick(swatch); });
@@ -440,6 +487,8 @@ QWidget* TOptionsForm::CreateStartupPage() {
   layout->addLayout(row);
   layout->addStretch();
   CreateNewRadio->setChecked(true);
+  FileNameEdit->setAccessibleName("Otevřít jiný soubor:");
+  FileNameBtn->setAccessibleName("Procházet…");
   connect(FileNameBtn, &QPushButton::clicked, this, [this] { FileNameBtnClick(); });
   return page;
 }
@@ -471,8 +520,7 @@ QWidget* TOptionsForm::CreateTrayPage() {
   auto* page = new QWidget;
   QVBoxLayout* layout = PageLayout(page);
   auto* top = new QHBoxLayout;
-  auto* logo = new QLabel(page);
-  logo->setPixmap(MakeAppIcon().pixmap(48, 48));
+  auto* logo = new TIconLabel(MakeAppIcon(), 48, page);
   top->addWidget(logo);
   auto* title = Heading("ZaboTray", page);
   QFont big = title->font();
@@ -516,6 +564,8 @@ QWidget* TOptionsForm::CreateMiscPage() {
   autoRow->addWidget(AutoSaveCheck);
   autoRow->addWidget(AutoSaveTimeoutUpDown);
   autoRow->addWidget(new QLabel("minutách", page));
+  AutoSaveTimeoutUpDown->setAccessibleName("Automaticky ukládat po");
+  AutoSaveTimeoutUpDown->setAccessibleDescription("minutách");
   autoRow->addStretch();
   layout->addLayout(autoRow);
   layout->addStretch();
@@ -535,6 +585,7 @@ int TOptionsForm::AutoSaveTimeout() const {
 
 void TOptionsForm::FormCreate() {
   FixFormFont(this);
+  NameSpinBoxEdits(this);
   TintPanel(Notebook);
   // The edits show the button face while disabled, as the rules below expect.
   for (QLineEdit* edit : {BitmapFileNameEdit, FileNameEdit}) {

@@ -23,7 +23,8 @@ class SettingsStore;
 class TRegistry;
 class THotKeyEdit;
 
-// A small sunken panel showing a colour; a click asks for another.
+// A small sunken panel showing a colour; a click, or Space or Enter while it has the focus, asks
+// for another. Screen readers see a button that names the colour.
 class TColorSwatch : public QFrame {
   Q_OBJECT
 
@@ -37,6 +38,7 @@ class TColorSwatch : public QFrame {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

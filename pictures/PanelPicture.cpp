@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -90,11 +91,14 @@ QImage pictures::DecodePicture(const std::string& name, std::span<const std::uin
   throw EPictureError("Neznámá přípona grafického souboru.");
 }
 
-QImage CheckerboardTile() {
-  QImage tile(16, 16, QImage::Format_RGB32);
+QImage CheckerboardTile(qreal ratio) {
+  const int pixels = std::max(1, qRound(16 * ratio)), half = pixels / 2;
+  QImage tile(pixels, pixels, QImage::Format_RGB32);
   tile.fill(QColor(0, 0, 0));
   QPainter painter(&tile);
-  painter.fillRect(8, 0, 8, 8, QColor(128, 128, 128));
-  painter.fillRect(0, 8, 8, 8, QColor(128, 128, 128));
+  painter.fillRect(half, 0, pixels - half, half, QColor(128, 128, 128));
+  painter.fillRect(0, half, half, pixels - half, QColor(128, 128, 128));
+  painter.end();
+  tile.setDevicePixelRatio(pixels / 16.0);
   return tile;
 }

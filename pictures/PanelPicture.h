@@ -20,5 +20,6 @@ class EPictureError : public Exception {
 QImage LoadPanelPicture(const std::string& path);
 
 // The 16 x 16 tile used in place of a picture that cannot be used: black 8 x 8 squares top left and
-// bottom right, grey (128,128,128) squares top right and bottom left.
-QImage CheckerboardTile();
+// bottom right, grey (128,128,128) squares top right and bottom left. Drawn for a screen of the
+// given device pixel ratio: 16 x 16 pixels of the window, ratio times as many of the screen.
+QImage CheckerboardTile(qreal ratio = 1.0);

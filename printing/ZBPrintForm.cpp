@@ -16,6 +16,7 @@
 #include "settings/FormSettings.h"
 #include "settings/Placement.h"
 #include "settings/SettingsStore.h"
+#include "widgets/AccessibleAction.h"
 #include "widgets/Tahoma.h"
 
 namespace {
@@ -169,6 +170,10 @@ void TPrintForm::CreateControls() {
   BottomMarginUpDown = AddMargin(margins, "&Dole:", "BottomMarginUpDown", 116, 158);
   LeftMarginUpDown = AddMargin(margins, "V&levo:", "LeftMarginUpDown", 10, 88);
   RightMarginUpDown = AddMargin(margins, "V&pravo:", "RightMarginUpDown", 202, 88);
+  // Tab goes as the margins sit around the sheet: top, left, right, bottom.
+  QWidget::setTabOrder(TopMarginUpDown, LeftMarginUpDown);
+  QWidget::setTabOrder(LeftMarginUpDown, RightMarginUpDown);
+  QWidget::setTabOrder(RightMarginUpDown, BottomMarginUpDown);
   auto* sheet = new TSheetPicture(TopMarginUpDown, BottomMarginUpDown, LeftMarginUpDown,
                                   RightMarginUpDown, margins);
   sheet->setObjectName("SheetPicture");
@@ -179,6 +184,7 @@ int TPrintForm::WhatToPrintIndex() const { return WhatToPrint->checkedId() == 1 
 
 void TPrintForm::FormCreate() {
   FixFormFont(this);
+  NameSpinBoxEdits(this);
   TintPanel(MarginsPanel);
   setFixedSize(ClientWidth, CollapsedHeight);
   const QScreen* s = screen();

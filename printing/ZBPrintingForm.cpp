@@ -8,25 +8,24 @@
 #include <QWindow>
 
 #include "PrintLayout.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 
 namespace {
 
 // A 16 x 16 printer: paper in the feed, the body, the printed sheet coming out.
-QPixmap PrinterPicture() {
-  QPixmap picture(16, 16);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  p.setPen(Qt::black);
-  p.setBrush(Qt::white);
-  p.drawRect(4, 1, 7, 5);
-  p.setBrush(QColor(192, 192, 192));
-  p.drawRect(1, 6, 13, 6);
-  p.setBrush(Qt::white);
-  p.drawRect(4, 10, 7, 4);
-  p.setPen(QColor(0, 128, 0));
-  p.drawPoint(12, 8);
-  return picture;
+QImage PrinterPicture(int pixels) {
+  return GridIconImage(pixels, true, [](QPainter& p) {
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(1, 6, 13, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 7, 4);
+    p.setPen(QColor(0, 128, 0));
+    p.drawPoint(12, 8);
+  });
 }
 
 bool IsUserInput(QEvent::Type type) {
@@ -77,10 +76,9 @@ TPrintingForm::TPrintingForm(QWidget* parent)
   setObjectName("PrintingForm");
   setWindowTitle(QString::fromUtf8("Průběh tisku"));
   setFixedSize(256, 72);
-  auto* picture = new QLabel(this);
+  auto* picture = new TIconLabel(DrawnIcon(PrinterPicture), 16, this);
   picture->setObjectName("PrinterImage");
-  picture->setPixmap(PrinterPicture());
-  picture->setGeometry(16, 28, 16, 16);
+  picture->move(16, 28);
   ProgressLabel = new QLabel(QString::fromUtf8("Tiskne se strana 0..."), this);
   ProgressLabel->setObjectName("ProgressLabel");
   ProgressLabel->setGeometry(44, 28, 200, 16);

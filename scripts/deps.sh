@@ -11,7 +11,8 @@ case "${1:-test}" in
   run)  pkgs=("${common[@]}" libsodium23 libhunspell-1.7-0 hunspell-cs xdg-utils xvfb xauth openbox x11vnc) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xkb-utils xdotool
               xdg-utils shared-mime-info desktop-file-utils appstream libfile-mimeinfo-perl poppler-utils trayer
-              procps bubblewrap time fonts-dejavu-extra hunspell-cs hunspell-en-us) ;;
+              procps bubblewrap time fonts-dejavu-extra hunspell-cs hunspell-en-us
+              at-spi2-core python3-pyatspi dbus-daemon) ;;
   # The fuzz build: clang with libFuzzer and the sanitizer runtimes (libclang-rt-14-dev).
   fuzz) pkgs=("${common[@]}" clang libclang-rt-14-dev) ;;
   *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;

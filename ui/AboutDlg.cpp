@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
+#include <functional>
 #include <utility>
 
+#include "widgets/AccessibleAction.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 
 namespace {
@@ -20,11 +23,14 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w = 20
   return label;
 }
 
-void MakeLink(QLabel* label) {
+// A label the pointer clicks; Tab reaches it too, and Space or Enter then does what the click does.
+void MakeLink(QLabel* label, std::function<void()> click) {
   QFont font = label->font();
   font.setUnderline(true);
   label->setFont(font);
   label->setCursor(Qt::PointingHandCursor);
+  label->setFocusPolicy(Qt::StrongFocus);
+  SetAccessibleAction(label, QAccessible::Link, std::move(click));
 }
 }  // namespace
 
@@ -35,9 +41,8 @@ TAboutDlg::TAboutDlg(const TAboutInfo& info, TUrlOpener opener, QWidget* parent)
   setFont(QFont("Tahoma", 8));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-  IconImage = new QLabel(this);
-  IconImage->setGeometry(12, 12, 32, 32);
-  IconImage->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+  IconImage = new TIconLabel(QApplication::windowIcon(), 32, this);
+  IconImage->move(12, 12);
 
   NameLabel = MakeLabel(this, info.Name, 56, 10, 228, 20);
   QFont bold = NameLabel->font();
@@ -59,14 +64,15 @@ TAboutDlg::TAboutDlg(const TAboutInfo& info, TUrlOpener opener, QWidget* parent)
   MakeLabel(ContactPanel, "WWW:", 8, 42, 50);
   EmailLabel = MakeLabel(ContactPanel, info.Email, 64, 24, 208);
   WWWLabel = MakeLabel(ContactPanel, info.Web, 64, 42, 208);
-  MakeLink(EmailLabel);
-  MakeLink(WWWLabel);
+  MakeLink(EmailLabel, [this] { EmailLabelClick(); });
+  MakeLink(WWWLabel, [this] { WWWLabelClick(); });
 
   AdditionalLabel = MakeLabel(this, "Dodatečné informace:", 8, 142, 200);
   AdditionalMemo = new QPlainTextEdit(info.Additional, this);
   AdditionalMemo->setReadOnly(true);
   AdditionalMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   AdditionalMemo->setGeometry(8, 160, 280, 110);
+  AdditionalLabel->setBuddy(AdditionalMemo);
 
   LowerBevel = new QFrame(this);
   LowerBevel->setFrameShape(QFrame::HLine);
@@ -128,6 +134,23 @@ bool TAboutDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (watched == EmailLabel) EmailLabelClick();
       if (watched == WWWLabel) WWWLabelClick();
+      break;
+    // The focused link shows as the one under the pointer does.
+    case QEvent::FocusIn:
+      if (watched == EmailLabel) SetLinkColors(Qt::red, Qt::blue);
+      if (watched == WWWLabel) SetLinkColors(Qt::blue, Qt::red);
+      break;
+    case QEvent::FocusOut:
+      if (watched == EmailLabel || watched == WWWLabel) SetLinkColors(Qt::blue, Qt::blue);
+      break;
+    case QEvent::KeyPress:
+      if (watched == EmailLabel || watched == WWWLabel) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+          watched == EmailLabel ? EmailLabelClick() : WWWLabelClick();
+          return true;
+        }
+      }
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -517,7 +518,7 @@ void TMainForm::CreateToolbars() {
     static_cast<QWidget*>(part)->setStatusTip(WebAddress());
   TopPanel->OpenWebPage = [this] { HelpWWW(); };
   TopPanel->LoadPicture = [](const std::string& path) { return LoadPanelPicture(path); };
-  TopPanel->Checkerboard = [] { return CheckerboardTile(); };
+  TopPanel->Checkerboard = [](qreal ratio) { return CheckerboardTile(ratio); };
   TopPanel->BindSettings(*FSettings);
   for (QObject* target : std::initializer_list<QObject*>{FStandardBar, FTreeBar})
     ForwardHints(target);
@@ -571,6 +572,7 @@ void TMainForm::RunUndoList(bool redo) {
       entries << QString::fromStdString(transaction->GetDescription());
   }
   QToolButton* button = redo ? FStandardBar->RedoButton : FStandardBar->UndoButton;
+  FUndoListWindow->UndoList->setAccessibleName(button->defaultAction()->text());
   const std::int32_t chosen =
       FUndoListWindow->Run(entries, button->mapToGlobal(QPoint(0, button->height())));
   DocumentOperationBegin(FDocument.get());
@@ -865,6 +867,10 @@ void TMainForm::ShowActiveTitle() {
   TZBDGroup* group = FDocument ? FDocument->ActiveGroupObject() : nullptr;
   TZBDPage* page = FDocument ? FDocument->ActivePageObject() : nullptr;
   TopPanel->SetTitle(page ? ToQString(page->Name()) : group ? ToQString(group->Name()) : QString());
+  // What a screen reader says for the editor: whose text it is.
+  PageText->setAccessibleName(page    ? "Text stránky " + ToQString(page->Name())
+                              : group ? "Text skupiny " + ToQString(group->Name())
+                                      : QString("Text stránky"));
 }
 
 void TMainForm::LoadEditorFromActive() {

@@ -63,6 +63,7 @@ int ItemImage(const QModelIndex& index) {
 TPageTreeWidget::TPageTreeWidget(TPageTree* owner, QWidget* parent)
     : QTreeView(parent), FOwner(owner), FModel(new TPageTreeModel(this)) {
   setObjectName("PageTree");
+  setAccessibleName("Strom stránek");
   setModel(FModel);
   setHeaderHidden(true);
   setIndentation(19);
@@ -144,8 +145,9 @@ void TPageTreeWidget::startDrag(Qt::DropActions) {
   auto* mime = new QMimeData;
   mime->setData(TreeDragFormat, QByteArray());
   drag->setMimeData(mime);
-  drag->setPixmap(item.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16));
-  drag->setDragCursor(FOwner->DragCopyCursor(), Qt::CopyAction);
+  drag->setPixmap(
+      item.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(16, 16), devicePixelRatioF()));
+  drag->setDragCursor(MakeDragCopyCursorPixmap(devicePixelRatioF()), Qt::CopyAction);
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
   FOwner->PageTreeEndDrag();
 }
@@ -189,8 +191,7 @@ TPageTree::TPageTree(TAppDocument* document, ISettings* settings, QWidget* paren
       FDocument(document),
       FSettings(settings),
       FHighImages(MakeTreeImages(false)),
-      FLowImages(MakeTreeImages(true)),
-      FDragCopyCursor(MakeDragCopyCursorPixmap()) {
+      FLowImages(MakeTreeImages(true)) {
   PageTree = new TPageTreeWidget(this, parent);
   PageTree->resize(200, PageTree->height());
 

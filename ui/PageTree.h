@@ -155,7 +155,6 @@ class TPageTree : public QObject {
   // The row of group g's page p (-1: the group's own).
   QModelIndex ItemAt(std::int32_t g, std::int32_t p) const;
   bool LowIcons() const;
-  const QPixmap& DragCopyCursor() const { return FDragCopyCursor; }
 
  signals:
   // The settings ask for the editor to take the focus after a click or an edit.
@@ -185,7 +184,6 @@ class TPageTree : public QObject {
   ISettings* FSettings;
   QList<QIcon> FHighImages;
   QList<QIcon> FLowImages;
-  QPixmap FDragCopyCursor;
   QMenu* FContextMenu = nullptr;
   QPersistentModelIndex FDragItem;
   // Reactions suspended while the window itself selects, or moves and re-creates items.

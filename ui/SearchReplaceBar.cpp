@@ -131,6 +131,9 @@ QComboBox* TSearchReplaceBar::MakeCombo(const char* name, const QString& hint) {
   combo->setValidator(new TDocumentCharsValidator(combo));
   SetHint(combo, hint);
   SetHint(combo->lineEdit(), hint);
+  // The box has no label; a screen reader says its hint.
+  combo->setAccessibleName(hint.section('|', 0, 0));
+  combo->lineEdit()->setAccessibleName(hint.section('|', 0, 0));
   // Keys reach the box, which hands them to its line edit itself.
   combo->installEventFilter(this);
   return combo;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleOptionToolButton>
@@ -22,6 +23,7 @@ void TClosableToolBar::AddCloseButton() {
   CloseBtn->setObjectName("CloseBtn");
   CloseBtn->setText(QString::fromUtf8("×"));
   CloseBtn->setToolTip(QString::fromUtf8("Zavřít"));
+  CloseBtn->setAccessibleName(CloseBtn->toolTip());
   CloseBtn->setAutoRaise(true);
   connect(CloseBtn, &QToolButton::clicked, this, [this] { close(); });
   FCloseBtnAction = addWidget(CloseBtn);
@@ -58,6 +60,16 @@ void TSplitButton::mousePressEvent(QMouseEvent* event) {
   QToolButton::mousePressEvent(event);
 }
 
+void TSplitButton::keyPressEvent(QKeyEvent* event) {
+  const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
+  if (altDown || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)) {
+    event->accept();
+    if (DropDown) DropDown();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TStandardBar::TStandardBar(QAction* newItem, QAction* openItem, QAction* saveItem, QWidget* parent)
@@ -78,10 +90,10 @@ TStandardBar::TStandardBar(QAction* newItem, QAction* openItem, QAction* saveIte
   CopyBtn = Add("Kopírovat|Zkopíruje výběr do schránky.", ToolbarIcon(TToolIcon::Copy));
   PasteBtn = Add("Vložit|Vloží obsah schránky.", ToolbarIcon(TToolIcon::Paste));
   addSeparator();
-  UndoBtn = new QAction(ToolbarIcon(TToolIcon::Undo), QString(), this);
+  UndoBtn = new QAction(ToolbarIcon(TToolIcon::Undo), QString::fromUtf8("Zpět"), this);
   SetHint(UndoBtn, QString::fromUtf8("Zpět|Obnoví stav před poslední akcí."));
   UndoButton = AddSplit(UndoBtn);
-  RedoBtn = new QAction(ToolbarIcon(TToolIcon::Redo), QString(), this);
+  RedoBtn = new QAction(ToolbarIcon(TToolIcon::Redo), QString::fromUtf8("Znovu"), this);
   SetHint(RedoBtn, QString::fromUtf8("Znovu|Znovu provede akci vrácenou zpět."));
   RedoButton = AddSplit(RedoBtn);
   addSeparator();

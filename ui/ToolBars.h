@@ -28,7 +28,8 @@ class TClosableToolBar : public QToolBar {
   QAction* FCloseBtnAction = nullptr;
 };
 
-// A button whose arrow part runs DropDown instead of opening a menu.
+// A button whose arrow part runs DropDown instead of opening a menu; from the keyboard Alt+Down
+// or F4 does the same, as for a drop-down list.
 class TSplitButton : public QToolButton {
   Q_OBJECT
 
@@ -40,6 +41,7 @@ class TSplitButton : public QToolButton {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TStandardBar : public TClosableToolBar {

@@ -2,11 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
+#include <QImage>
+
+#include "widgets/DrawnIcon.h"
 
 namespace {
 
-// Every picture is drawn in a 16 x 16 space; the pixmap's scale does the rest.
+// Every picture is drawn in a 16 x 16 space, scaled to the pixel size it is shown at.
 const QColor Outline(60, 60, 60);
 const QColor Paper(255, 255, 255);
 const QColor FolderFace(240, 196, 80);
@@ -233,23 +235,17 @@ void Draw(QPainter& p, TToolIcon which) {
   }
 }
 
-QPixmap Render(TToolIcon which, int scale) {
-  QPixmap pixmap(16 * scale, 16 * scale);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
+QImage Render(TToolIcon which, int pixels) {
+  QImage image = BlankIconImage(pixels);
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(scale, scale);
+  painter.scale(pixels / 16.0, pixels / 16.0);
   Draw(painter, which);
-  painter.end();
-  pixmap.setDevicePixelRatio(scale);
-  return pixmap;
+  return image;
 }
 
 }  // namespace
 
 QIcon ToolbarIcon(TToolIcon which) {
-  QIcon icon;
-  icon.addPixmap(Render(which, 1));
-  icon.addPixmap(Render(which, 2));
-  return icon;
+  return DrawnIcon([which](int pixels) { return Render(which, pixels); });
 }

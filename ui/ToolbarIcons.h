@@ -1,5 +1,4 @@
-// The toolbar buttons' pictures, drawn by the program at 16 x 16 and again at twice the size
-// for high-density screens.
+// The toolbar buttons' pictures, drawn by the program at the size the screen shows them at.
 #pragma once
 
 #include <QIcon>

@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "settings/SettingsStore.h"
+#include "widgets/AccessibleAction.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FontSettings.h"
 
@@ -100,7 +102,8 @@ std::vector<TGradientBand> GradientBands(const QColor& c1, const QColor& c2, int
 }
 
 void PaintTiled(QPainter& painter, int width, int height, const QImage& picture) {
-  const int pw = picture.width(), ph = picture.height();
+  const QSize size = picture.deviceIndependentSize().toSize();
+  const int pw = size.width(), ph = size.height();
   if (pw <= 0 || ph <= 0) return;
   for (int row = 0; row <= height / ph; ++row)
     for (int col = 0; col <= width / pw; ++col) painter.drawImage(pw * col, ph * row, picture);
@@ -150,6 +153,14 @@ TTopPanel::TTopPanel(SettingsStore& settings, QWidget* parent)
   LogoPanel->setToolTip("Zabo 1.90");
   for (QWidget* part : {Shape1, static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)})
     part->setToolTip(LogoPanel->toolTip());
+  // For a screen reader the logo is the link it is; the keyboard reaches the page through the
+  // Help menu.
+  LogoPanel->setAccessibleName(LogoPanel->toolTip());
+  LogoPanel->setAccessibleDescription(
+      QString::fromUtf8("Zobrazí stránky programu Zabo v internetovém prohlížeči."));
+  SetAccessibleAction(LogoPanel, QAccessible::Link, [this] {
+    if (OpenWebPage) OpenWebPage();
+  });
   TopPanelResize();
 }
 
@@ -199,12 +210,14 @@ void TTopPanel::LoadPanelBackground() {
       TopPaintBox->show();
       SetPanelColor(this, Qt::black);
       PanelPicture = QImage();
+      FShowsCheckerboard = false;
       try {
         if (!LoadPicture) throw std::runtime_error("no picture reader");
         PanelPicture = LoadPicture(FSettings.GetString("PanelBitmapFile"));
       } catch (const std::exception&) {
         // A picture that cannot be used is never reported: the checkerboard stands in.
-        PanelPicture = Checkerboard ? Checkerboard() : QImage();
+        FShowsCheckerboard = bool(Checkerboard);
+        PanelPicture = Checkerboard ? Checkerboard(TopPaintBox->devicePixelRatioF()) : QImage();
       }
       break;
     default:
@@ -222,6 +235,9 @@ void TTopPanel::TopPaintBoxPaint(QPainter& painter) {
         painter.fillRect(band.Left, 0, band.Right - band.Left, h, band.Color);
       break;
     case Picture:
+      // The window may have moved to a screen of another density since the tile was drawn.
+      if (FShowsCheckerboard && PanelPicture.devicePixelRatio() != PaintRatio(painter))
+        PanelPicture = Checkerboard(PaintRatio(painter));
       PaintTiled(painter, w, h, PanelPicture);
       break;
     default:

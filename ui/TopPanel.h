@@ -25,7 +25,8 @@ struct TGradientBand {
 // From c1 at the left to c2 at the right over the width: n + 1 bands for the largest channel
 // difference n, each changing that channel by one; one band of c1 when the colours are equal.
 std::vector<TGradientBand> GradientBands(const QColor& c1, const QColor& c2, int width);
-// Copies of the picture from the top-left corner across and down the area, the last ones cut.
+// Copies of the picture from the top-left corner across and down the area, the last ones cut; a
+// picture drawn for a high-density screen covers its size in the window's pixels.
 void PaintTiled(QPainter& painter, int width, int height, const QImage& picture);
 
 class TTopPanel : public QFrame {
@@ -49,8 +50,8 @@ class TTopPanel : public QFrame {
   std::function<void()> OpenWebPage;
   // Loads a picture file; throws when it cannot be used. Unset: every picture fails.
   std::function<QImage(const std::string&)> LoadPicture;
-  // The tile shown in place of a picture that cannot be used.
-  std::function<QImage()> Checkerboard;
+  // The tile shown in place of a picture that cannot be used, drawn for a device pixel ratio.
+  std::function<QImage(qreal)> Checkerboard;
 
   // Applies "PanelBackground" and its colours or picture, then repaints.
   void LoadPanelBackground();
@@ -74,6 +75,7 @@ class TTopPanel : public QFrame {
   void ShowTitle();
 
   SettingsStore& FSettings;
+  bool FShowsCheckerboard = false;
   QString FTitle;
   QMenu* FContextMenu = nullptr;
 };

@@ -2,37 +2,54 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "widgets/DrawnIcon.h"
 #include "widgets/Tahoma.h"
 
 namespace {
 
 constexpr int TextLeft = 3;
 
-// A line-break arrow or a tab arrow, 7 x 7, in the given colours.
-QPixmap Glyph(bool enter, const QColor& background, const QColor& figure) {
-  QPixmap pixmap(7, 7);
-  pixmap.fill(background);
-  QPainter p(&pixmap);
-  p.setPen(figure);
-  if (enter) {
-    p.drawLine(6, 0, 6, 4);
-    p.drawLine(1, 4, 6, 4);
-    p.drawLine(1, 4, 3, 2);
-    p.drawLine(1, 4, 3, 6);
-  } else {
-    p.drawLine(0, 3, 5, 3);
-    p.drawLine(5, 3, 3, 1);
-    p.drawLine(5, 3, 3, 5);
-    p.drawLine(6, 0, 6, 6);
-  }
+constexpr int GlyphSize = 7;
+
+// A line-break arrow or a tab arrow, 7 x 7 pixels of the window, in the given colours, drawn at the
+// device pixel ratio of the screen the list shows on.
+QPixmap Glyph(bool enter, const QColor& background, const QColor& figure, qreal ratio) {
+  const int pixels = std::max(GlyphSize, qRound(GlyphSize * ratio));
+  QImage image = GridIconImage(
+      pixels, true,
+      [&](QPainter& p) {
+        p.fillRect(QRectF(-1, -1, GlyphSize + 2, GlyphSize + 2), background);
+        p.setPen(figure);
+        if (enter) {
+          p.drawLine(6, 0, 6, 4);
+          p.drawLine(1, 4, 6, 4);
+          p.drawLine(1, 4, 3, 2);
+          p.drawLine(1, 4, 3, 6);
+        } else {
+          p.drawLine(0, 3, 5, 3);
+          p.drawLine(5, 3, 3, 1);
+          p.drawLine(5, 3, 3, 5);
+          p.drawLine(6, 0, 6, 6);
+        }
+      },
+      GlyphSize);
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setDevicePixelRatio(pixels / double(GlyphSize));
   return pixmap;
+}
+
+// The glyph's size in the window's pixels, whatever the screen's density.
+QSize GlyphExtent(const QPixmap& glyph) {
+  return glyph.deviceIndependentSize().toSize();
 }
 
 QString WithoutLineFeeds(QString text) {
@@ -73,8 +90,8 @@ class TEntryDelegate : public QStyledItemDelegate {
                              : selected ? FForm->EnterGlyphSelected
                                         : FForm->EnterGlyph;
       const int width = metrics.horizontalAdvance(segment);
-      painter->drawPixmap(x + width + 1, option.rect.bottom() - glyph.height(), glyph);
-      x += width + glyph.width() + 2;
+      painter->drawPixmap(x + width + 1, option.rect.bottom() - GlyphExtent(glyph).height(), glyph);
+      x += width + GlyphExtent(glyph).width() + 2;
       segment.clear();
     }
     drawSegment();
@@ -100,15 +117,22 @@ TUndoListForm::TUndoListForm(QWidget* owner) : QWidget(owner, Qt::Popup) {
   UndoList->setItemDelegate(new TEntryDelegate(this));
   UndoList->setMouseTracking(true);
   UndoList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  UndoList->setFocusPolicy(Qt::NoFocus);
+  // The list takes the keys while it shows, so that a screen reader follows its entries.
+  UndoList->setFocusPolicy(Qt::StrongFocus);
+  UndoList->installEventFilter(this);
   UndoList->viewport()->installEventFilter(this);
+  MakeGlyphs(devicePixelRatioF());
+}
+
+void TUndoListForm::MakeGlyphs(qreal ratio) {
+  if (!EnterGlyph.isNull() && EnterGlyph.devicePixelRatio() == ratio) return;
   const QPalette& palette = UndoList->palette();
-  EnterGlyph = Glyph(true, palette.color(QPalette::Base), palette.color(QPalette::Text));
-  EnterGlyphSelected =
-      Glyph(true, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
-  TabGlyph = Glyph(false, palette.color(QPalette::Base), palette.color(QPalette::Text));
-  TabGlyphSelected =
-      Glyph(false, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText));
+  EnterGlyph = Glyph(true, palette.color(QPalette::Base), palette.color(QPalette::Text), ratio);
+  EnterGlyphSelected = Glyph(true, palette.color(QPalette::Highlight),
+                             palette.color(QPalette::HighlightedText), ratio);
+  TabGlyph = Glyph(false, palette.color(QPalette::Base), palette.color(QPalette::Text), ratio);
+  TabGlyphSelected = Glyph(false, palette.color(QPalette::Highlight),
+                           palette.color(QPalette::HighlightedText), ratio);
 }
 
 int TUndoListForm::EntryWidth(const QString& entry) const {
@@ -120,7 +144,7 @@ int TUndoListForm::EntryWidth(const QString& entry) const {
       segment += c;
       continue;
     }
-    width += metrics.horizontalAdvance(segment) + (c == '\t' ? TabGlyph : EnterGlyph).width() + 2;
+    width += metrics.horizontalAdvance(segment) + GlyphExtent(c == '\t' ? TabGlyph : EnterGlyph).width() + 2;
     segment.clear();
   }
   return width + metrics.horizontalAdvance(segment);
@@ -136,7 +160,13 @@ void TUndoListForm::FitWidth() {
 std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLeft) {
   UndoList->clear();
   UndoList->addItems(entries);
+  // No entry is current until the pointer or a key picks one (the list would make the first one
+  // current as it takes the focus, and a screen reader would announce it as chosen).
+  UndoList->setCurrentIndex(QModelIndex());
   move(topLeft);
+  // The list opens on the screen under the button, whose density may differ from the last time.
+  const QScreen* screen = QGuiApplication::screenAt(topLeft);
+  MakeGlyphs(screen ? screen->devicePixelRatio() : devicePixelRatioF());
   const int rows = std::min<int>(static_cast<int>(entries.size()), MaxRows);
   resize(width(), rows * RowHeight + 2);
   FitWidth();
@@ -146,6 +176,7 @@ std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLef
   UndoList->scrollToTop();
   ChosenIndex = -2;
   show();
+  UndoList->setFocus();
   QEventLoop loop;
   FLoop = &loop;
   if (ChosenIndex == -2) loop.exec();
@@ -155,10 +186,59 @@ std::int32_t TUndoListForm::Run(const QStringList& entries, const QPoint& topLef
 
 void TUndoListForm::UndoListMouseMove(const QPoint& viewportPoint) {
   QModelIndex under = UndoList->indexAt(viewportPoint);
-  const int k = under.isValid() ? under.row() : UndoList->count() - 1;
+  HighlightThrough(under.isValid() ? under.row() : UndoList->count() - 1);
+}
+
+void TUndoListForm::HighlightThrough(int k) {
   for (int i = 0; i < UndoList->count(); ++i) {
     QListWidgetItem* item = UndoList->item(i);
     if (item->isSelected() != (i <= k)) item->setSelected(i <= k);
+  }
+  if (k < 0 || k >= UndoList->count()) return;
+  UndoList->setCurrentRow(k, QItemSelectionModel::NoUpdate);
+  UndoList->scrollToItem(UndoList->item(k));
+}
+
+int TUndoListForm::HighlightedCount() const {
+  int count = 0;
+  while (count < UndoList->count() && UndoList->item(count)->isSelected()) ++count;
+  return count;
+}
+
+bool TUndoListForm::UndoListKeyDown(QKeyEvent* event) {
+  const int last = UndoList->count() - 1;
+  const int k = HighlightedCount() - 1;
+  switch (event->key()) {
+    case Qt::Key_Down:
+      HighlightThrough(std::min(k + 1, last));
+      return true;
+    case Qt::Key_Up:
+      HighlightThrough(std::max(k - 1, 0));
+      return true;
+    case Qt::Key_PageDown:
+      HighlightThrough(std::min(k + MaxRows, last));
+      return true;
+    case Qt::Key_PageUp:
+      HighlightThrough(std::max(k - MaxRows, 0));
+      return true;
+    case Qt::Key_Home:
+      HighlightThrough(0);
+      return true;
+    case Qt::Key_End:
+      HighlightThrough(last);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      // Nothing highlighted yet: nothing is chosen.
+      if (k >= 0) ChosenIndex = k;
+      hide();
+      return true;
+    case Qt::Key_Escape:
+      hide();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -176,6 +256,9 @@ void TUndoListForm::hideEvent(QHideEvent* event) {
 }
 
 bool TUndoListForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == UndoList && event->type() == QEvent::KeyPress &&
+      UndoListKeyDown(static_cast<QKeyEvent*>(event)))
+    return true;
   if (watched == UndoList->viewport()) {
     switch (event->type()) {
       case QEvent::MouseMove:

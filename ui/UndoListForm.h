@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QEventLoop;
+class QKeyEvent;
 class QListWidget;
 
 class TUndoListForm : public QWidget {
@@ -24,6 +25,8 @@ class TUndoListForm : public QWidget {
   // -2 while the list waits, -1 when it closed without a choice, else the clicked entry.
   std::int32_t ChosenIndex = -2;
   QPixmap EnterGlyph, EnterGlyphSelected, TabGlyph, TabGlyphSelected;
+  // Draws the four glyphs for a screen of the given device pixel ratio, unless they already are.
+  void MakeGlyphs(qreal ratio);
 
   // Shows the entries with the window's top-left corner at the point and waits, taking the
   // program's events, until an entry is clicked or the list closes; returns ChosenIndex.
@@ -35,6 +38,12 @@ class TUndoListForm : public QWidget {
 
   void UndoListMouseMove(const QPoint& viewportPoint);
   void UndoListClick(const QPoint& viewportPoint);
+  // The keyboard moves the end of the highlighted block (Up, Down, Page Up, Page Down, Home, End);
+  // Enter or Space chooses it, Esc closes the list. Returns whether the key was one of these.
+  bool UndoListKeyDown(QKeyEvent* event);
+  // Highlights the entries from the top through k, the last of them the current one.
+  void HighlightThrough(int k);
+  int HighlightedCount() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

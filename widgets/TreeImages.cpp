@@ -3,9 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/IconShapes.h"
+#include "widgets/DrawnIcon.h"
 
 namespace {
 struct TFolderColors {
@@ -27,63 +30,46 @@ TFolderColors FolderColors(int tag, bool lowColor) {
   return lowColor ? low[tag] : high[tag];
 }
 
-QPixmap NewPixmap() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  return pixmap;
-}
-
-QPixmap Folder(int tag, bool open, bool lowColor) {
+QImage Folder(int pixels, int tag, bool open, bool lowColor) {
   TFolderColors colors = FolderColors(tag, lowColor);
-  QPixmap pixmap = NewPixmap();
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  QColor outline = lowColor ? QColor(0, 0, 0) : colors.Dark.darker(150);
-  p.setPen(outline);
-  // The tab and the back of the folder.
-  p.setBrush(colors.Dark);
-  p.drawPolygon(QPolygon({{1, 3}, {5, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}}));
-  p.setBrush(colors.Light);
-  if (open) {
-    // The front flap tilted forward.
-    p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
-  } else {
-    p.drawRect(1, 6, 13, 7);
-    if (!lowColor) {
-      p.setPen(colors.Light.lighter(125));
-      p.drawLine(2, 7, 13, 7);
+  return GridIconImage(pixels, !lowColor, [&](QPainter& p) {
+    QColor outline = lowColor ? QColor(0, 0, 0) : colors.Dark.darker(150);
+    p.setPen(outline);
+    // The tab and the back of the folder.
+    p.setBrush(colors.Dark);
+    p.drawPolygon(QPolygon({{1, 3}, {5, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}}));
+    p.setBrush(colors.Light);
+    if (open) {
+      // The front flap tilted forward.
+      p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+    } else {
+      p.drawRect(1, 6, 13, 7);
+      if (!lowColor) {
+        p.setPen(colors.Light.lighter(125));
+        p.drawLine(2, 7, 13, 7);
+      }
     }
-  }
-  return pixmap;
+  });
 }
 
-QPixmap Page(bool lowColor) {
-  QPixmap pixmap = NewPixmap();
-  QPainter p(&pixmap);
-  p.setPen(lowColor ? QColor(0, 0, 0) : QColor(80, 80, 80));
-  p.setBrush(Qt::white);
-  p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
-  p.drawPolyline(QPolygon({{10, 1}, {10, 4}, {13, 4}}));
-  p.setPen(lowColor ? QColor(0, 0, 128) : QColor(110, 140, 200));
-  for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, 11, y);
-  return pixmap;
-}
-
-QIcon SameWhenSelected(const QPixmap& pixmap) {
-  QIcon icon;
-  icon.addPixmap(pixmap, QIcon::Normal);
-  icon.addPixmap(pixmap, QIcon::Selected);
-  return icon;
+QImage Page(int pixels, bool lowColor) {
+  return GridIconImage(pixels, !lowColor, [&](QPainter& p) {
+    p.setPen(lowColor ? QColor(0, 0, 0) : QColor(80, 80, 80));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
+    p.drawPolyline(QPolygon({{10, 1}, {10, 4}, {13, 4}}));
+    p.setPen(lowColor ? QColor(0, 0, 128) : QColor(110, 140, 200));
+    for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, 11, y);
+  });
 }
 }  // namespace
 
 QList<QIcon> MakeTreeImages(bool lowColor) {
   QList<QIcon> images;
-  for (int tag = 0; tag < TagCount; ++tag) {
-    images << SameWhenSelected(Folder(tag, false, lowColor));
-    images << SameWhenSelected(Folder(tag, true, lowColor));
-  }
-  images << SameWhenSelected(Page(lowColor));
+  for (int tag = 0; tag < TagCount; ++tag)
+    for (bool open : {false, true})
+      images << DrawnIcon([=](int pixels) { return Folder(pixels, tag, open, lowColor); });
+  images << DrawnIcon([=](int pixels) { return Page(pixels, lowColor); });
   return images;
 }
 
@@ -112,27 +98,27 @@ QByteArray AppIconSvg() {
 }
 
 QIcon MakeAppIcon() {
-  QIcon icon;
-  for (int size : AppIconSizes) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
-  return icon;
+  QList<QSize> sizes;
+  for (int size : AppIconSizes) sizes << QSize(size, size);
+  return DrawnIcon(AppIconImage, sizes);
 }
 
-QPixmap MakeDragCopyCursorPixmap() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  // The arrow, its tip at the hot spot (0, 0).
-  p.setPen(Qt::black);
-  p.setBrush(Qt::white);
-  p.drawPolygon(QPolygon({{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}}));
-  // The page under it.
-  p.drawRect(9, 15, 10, 12);
-  p.drawLine(11, 19, 17, 19);
-  p.drawLine(11, 22, 17, 22);
-  // The box with the plus sign.
-  p.drawRect(18, 22, 8, 8);
-  p.drawLine(20, 26, 24, 26);
-  p.drawLine(22, 24, 22, 28);
+QPixmap MakeDragCopyCursorPixmap(qreal ratio) {
+  const int pixels = std::max(32, qRound(32 * ratio));
+  QPixmap pixmap = QPixmap::fromImage(GridIconImage(pixels, true, [](QPainter& p) {
+    // The arrow, its tip at the hot spot (0, 0).
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}}));
+    // The page under it.
+    p.drawRect(9, 15, 10, 12);
+    p.drawLine(11, 19, 17, 19);
+    p.drawLine(11, 22, 17, 22);
+    // The box with the plus sign.
+    p.drawRect(18, 22, 8, 8);
+    p.drawLine(20, 26, 24, 26);
+    p.drawLine(22, 24, 22, 28);
+  }, 32));
+  pixmap.setDevicePixelRatio(pixels / 32.0);
   return pixmap;
 }

@@ -20,5 +20,6 @@ inline constexpr int AppIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon MakeAppIcon();
 QImage AppIconImage(int size);
 QByteArray AppIconSvg();
-// An arrow carrying a page and a small box with a plus sign: a drop will copy.
-QPixmap MakeDragCopyCursorPixmap();
+// An arrow carrying a page and a small box with a plus sign: a drop will copy. Drawn for a screen
+// of the given device pixel ratio.
+QPixmap MakeDragCopyCursorPixmap(qreal ratio = 1.0);
