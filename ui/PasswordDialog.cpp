@@ -20,7 +20,7 @@ QLineEdit* PasswordField(const QString& objectName, QWidget* parent) {
   // Neither the desktop's input methods nor its clipboard history get to see it.
   edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   edit->setContextMenuPolicy(Qt::NoContextMenu);
-  edit->setMinimumWidth(260);
+  edit->setMinimumWidth(340);
   return edit;
 }
 
@@ -45,6 +45,8 @@ TPasswordDialog::TPasswordDialog(TKind kind, const QString& name, QWidget* paren
                  : kind == TKind::Lock ? "Zamknout heslem"
                                        : "Změnit heslo");
   auto* layout = new QVBoxLayout(this);
+  // The dialog grows with a problem shown instead of squeezing the note.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   PromptLabel = new QLabel(
       (kind == TKind::Open ? QString("Heslo k dokumentu %1:") : QString("Nové heslo k dokumentu %1:"))
           .arg(name),
@@ -108,10 +110,12 @@ void TPasswordDialog::ShowProblem(const QString& text) {
 void TPasswordDialog::accept() {
   if (FKind != TKind::Open) {
     if (PasswordEdit->text().isEmpty()) {
+      RepeatEdit->clear();
       ShowProblem("Heslo nesmí být prázdné.");
       return;
     }
     if (PasswordEdit->text() != RepeatEdit->text()) {
+      PasswordEdit->clear();
       RepeatEdit->clear();
       ShowProblem("Hesla se neshodují. Zadejte je znovu.");
       return;

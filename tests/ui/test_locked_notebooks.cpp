@@ -484,6 +484,8 @@ TEST(PasswordDialog, ANewPasswordMustBeTypedTheSameTwiceAndNotEmpty) {
     dialog.OkBtn->click();
     EXPECT_TRUE(dialog.isVisible()) << t.Problem.toStdString();
     EXPECT_EQ(dialog.ProblemLabel->text(), t.Problem);
+    EXPECT_TRUE(dialog.PasswordEdit->text().isEmpty() && dialog.RepeatEdit->text().isEmpty())
+        << "both are typed again";
   }
   dialog.PasswordEdit->setText("žluťoučký");
   dialog.RepeatEdit->setText("žluťoučký");
