@@ -334,6 +334,7 @@ void TMainForm::FormCreate() {
   FLocking->Document = FDocument.get();
   FLocking->PasswordName = [this](const std::string& path) { return FFiles->PasswordName(path); };
   FLocking->SaveLockChange = [this] { return FFiles->SaveLockChange(); };
+  FLocking->ShowError = [this](const std::exception& error) { ShowError(error); };
   FLocking->AddItems(FileMenu);
   // Printing: always possible, into a PDF file when the system has no printer.
   FPrinting =

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "FileCommands.h"
+#include "Guarded.h"
 #include "PasswordDialog.h"
 #include "core/AppDocument.h"
 #include "widgets/Hints.h"
@@ -66,14 +67,19 @@ void TLockCommands::ApplyKey(std::shared_ptr<const IDocumentKey> key) {
   if (!SaveLockChange()) Document->SetLockKey(std::move(old));
 }
 
+// The key's derivation may fail for want of memory; the document then stays as it was.
 void TLockCommands::Lock() {
   if (!Document || Document->Locked()) return;
-  if (std::shared_ptr<const IDocumentKey> key = NewKey(false)) ApplyKey(std::move(key));
+  RunGuarded([&] {
+    if (std::shared_ptr<const IDocumentKey> key = NewKey(false)) ApplyKey(std::move(key));
+  }, ShowError);
 }
 
 void TLockCommands::ChangePassword() {
   if (!Document || !Document->Locked()) return;
-  if (std::shared_ptr<const IDocumentKey> key = NewKey(true)) ApplyKey(std::move(key));
+  RunGuarded([&] {
+    if (std::shared_ptr<const IDocumentKey> key = NewKey(true)) ApplyKey(std::move(key));
+  }, ShowError);
 }
 
 void TLockCommands::Unlock() {

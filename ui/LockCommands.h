@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ class TLockCommands {
   TAppDocument* Document = nullptr;
   std::function<std::string(const std::string& path)> PasswordName;
   std::function<bool()> SaveLockChange;
+  std::function<void(const std::exception&)> ShowError;
 
   // The commands at the end of `menu`, enabled as the document is locked or not each time the
   // menu opens.

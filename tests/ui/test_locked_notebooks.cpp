@@ -140,6 +140,10 @@ struct TOpenWay {
   std::function<void(TScriptedFileDialogs&, TMainForm&, const std::string&)> Open;
 };
 
+void PrintTo(const TOpenWay& way, std::ostream* out) {
+  *out << way.Name;
+}
+
 class LockedOpenTest : public LockedWindowTest, public ::testing::WithParamInterface<TOpenWay> {};
 
 TEST_P(LockedOpenTest, StornoKeepsTheDocumentAndAWrongPasswordIsAskedAgain) {
@@ -268,6 +272,10 @@ struct TSaveAsCase {
   const char* File;
   TMsgResult Answer;
 };
+
+void PrintTo(const TSaveAsCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class LockedSaveAsTest : public LockedWindowTest, public ::testing::WithParamInterface<TSaveAsCase> {};
 
