@@ -139,15 +139,32 @@ void TAppDocument::NewDocument() {
   FLastFileTick = FServices.Ticks->TickCount();
 }
 
+bool IsNativeFileName(const std::string& fileName) {
+  return FormatOf(fileName) == TFormat::Native;
+}
+
 void TAppDocument::LoadDocument() {
   TOperationScope scope(*this, opLoad);
-  ClearUndo();
-  ClearRedo();
-  SetActiveGroup(-1);
-  SetActivePage(-1);
-  FGroups.Clear();
-  FDiskStamp.reset();
-  FLockKey.reset();
+  FLoadTouched = false;
+  const auto clear = [this] {
+    FLoadTouched = true;
+    ClearUndo();
+    ClearRedo();
+    SetActiveGroup(-1);
+    SetActivePage(-1);
+    FGroups.Clear();
+    FDiskStamp.reset();
+    FLockKey.reset();
+  };
+  // A locked notebook asks for its password first: the user who cancels, or whose file turns
+  // out damaged, keeps the document as it was.
+  if (FormatOf(FileName()) == TFormat::Native && IsLockedFile(FileName())) {
+    ReadLockedDocument(*this, clear);
+    RememberDiskStamp();
+    FLastFileTick = FServices.Ticks->TickCount();
+    return;
+  }
+  clear();
   switch (FormatOf(FileName())) {
     case TFormat::Cvd:
       ReadCvdDocument(*this);

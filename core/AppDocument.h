@@ -46,6 +46,9 @@ enum TDocumentOperation : std::uint8_t { opNone = 0, opNew = 1, opLoad = 2, opSa
 // Never a valid index: stored into ActiveGroup / ActivePage so the next setter call announces.
 inline constexpr std::int32_t ForceIndex = 2147483647;
 
+// A file of this name is written in the native format, the only one that can be locked.
+bool IsNativeFileName(const std::string& fileName);
+
 class TAppDocument : public TDocument {
  public:
   explicit TAppDocument(const TServices& services = {});
@@ -113,6 +116,9 @@ class TAppDocument : public TDocument {
   // ---- Whole-document operations ----
   void NewDocument() override;
   void LoadDocument() override;
+  // False after a load that failed before it changed anything (a locked file whose password
+  // was not given, or whose bytes did not check out): the document is still the one it was.
+  bool LoadTouched() const { return FLoadTouched; }
   void SaveDocument() override;
   void Print() override;
 
@@ -173,6 +179,7 @@ class TAppDocument : public TDocument {
   void RememberDiskStamp();
   std::uint32_t FLastFileTick = 0;
   TDocumentOperation FOperation = opNone;
+  bool FLoadTouched = true;
   std::deque<std::unique_ptr<TTransaction>> FUndoList;
   std::vector<std::unique_ptr<TTransaction>> FRedoList;
 };

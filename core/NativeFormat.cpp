@@ -95,9 +95,12 @@ void ReadNativeContent(Source& file, TAppDocument& document) {
     document.SetActivePage(activePage);
 }
 
-void ReadLockedDocument(TAppDocument& document) {
+}  // namespace
+
+void ReadLockedDocument(TAppDocument& document, const std::function<void()>& clear) {
   std::shared_ptr<const IDocumentKey> key =
       document.Services().Lock->Open(document.FileName(), [&](std::string_view native) {
+        clear();
         TMemorySource source(document.FileName(), native);
         if (source.ReadView(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic)
           Damaged(source);
@@ -106,14 +109,22 @@ void ReadLockedDocument(TAppDocument& document) {
   document.SetLockKey(std::move(key));
 }
 
-}  // namespace
+bool IsLockedFile(const std::string& fileName) {
+  try {
+    TBinaryFile file(fileName, bmRead);
+    return file.Remaining() >= static_cast<std::int64_t>(LockedMagic.size()) &&
+           file.ReadView(static_cast<std::int32_t>(LockedMagic.size())) == LockedMagic;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 void ReadNativeDocument(TAppDocument& document) {
   TBinaryFile file(document.FileName(), bmRead);
   const std::string_view magic = file.ReadView(static_cast<std::int32_t>(NativeMagic.size()));
   if (magic == LockedMagic) {
     file.Commit();
-    ReadLockedDocument(document);
+    ReadLockedDocument(document, [] {});
     return;
   }
   if (magic != NativeMagic) Damaged(file);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
 
 class TAppDocument;
@@ -18,6 +20,11 @@ inline constexpr const char* WrongVersionMsg = "Soubor \"%s\" má chybné čísl
 // A locked file is opened through the document's lock service, which hands over the key; a
 // document that holds a key is written locked.
 void ReadNativeDocument(TAppDocument& document);
+// Whether the file starts as a locked notebook; false also when it cannot be read.
+bool IsLockedFile(const std::string& fileName);
+// Opens a locked file and calls `clear` only once the password was right and every byte checked,
+// right before the content arrives: a cancelled or failed open leaves the document as it was.
+void ReadLockedDocument(TAppDocument& document, const std::function<void()>& clear);
 void WriteNativeDocument(TAppDocument& document);
 
 // The same bytes in memory. Nothing is allocated per string, so a copy of a large document is

@@ -182,14 +182,20 @@ void TRecoveryStore::WriteLock(const std::string& id, const TSnapshotInfo& info,
 }
 
 void TRecoveryStore::Write(const std::string& id, const char* bytes, std::size_t size,
-                           const TSnapshotInfo& info) const {
+                           const TSnapshotInfo& info, const TSnapshotSeal& seal) const {
   EnsureFolder();
   const std::optional<std::uint64_t> current = Generation(id);
   const std::uint64_t next = current.value_or(0) + 1;
   // Without a lock there is no pair to keep, and a snapshot without its lock would be nobody's:
   // the lock comes first.
   if (!current) WriteLock(id, info, next);
-  WriteAtomically(GenerationPath(id, next), bytes, size);
+  if (seal.Key) {
+    std::unique_ptr<ISealedWriter> sealed = seal.Lock->Seal(GenerationPath(id, next).string(), *seal.Key);
+    sealed->Write(std::string_view(bytes, size));
+    sealed->Commit();
+  } else {
+    WriteAtomically(GenerationPath(id, next), bytes, size);
+  }
   if (current) WriteLock(id, info, next);
   RemoveGenerations(id, next);
 }

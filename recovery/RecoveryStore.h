@@ -1,6 +1,6 @@
 // The folder of recovery snapshots ($XDG_STATE_HOME/zabo/recovery). Each running Zabo with
 // unsaved changes keeps two files there under its own id: the snapshot "<id>.<generation>.zbd",
-// the document in the native format, and "<id>.lock", a few key=value lines naming the owning
+// the document in the native format (locked with the document's key when the document is), and "<id>.lock", a few key=value lines naming the owning
 // process, the document's file (with the file's time and size as the document last read or
 // wrote it) and the generation of the snapshot they belong with. A lock of an earlier version
 // names no generation and pairs with "<id>.zbd". A snapshot whose owner is gone is an orphan:
@@ -11,18 +11,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ProcessIdentity.h"
 #include "core/DiskStamp.h"
+#include "core/Services.h"
 
 struct TSnapshotInfo {
   TProcessIdentity Owner;
   std::string FileName;  // the document's file; empty for a document that has none
   // The file as the document last read or wrote it, when it did.
   std::optional<TDiskStamp> Stamp{};  // {}: a brace list may leave it out without a warning
+};
+
+// A locked document's snapshot is sealed with the document's own key, so it opens with the same
+// password and never holds the plain text.
+struct TSnapshotSeal {
+  IDocumentLock* Lock = nullptr;
+  std::shared_ptr<const IDocumentKey> Key;  // none: the snapshot is plain
 };
 
 struct TOrphan {
@@ -53,7 +62,7 @@ class TRecoveryStore {
   // failure at any step leaves the previous pair (the very first time: a lock naming a snapshot
   // that is not there, which counts as none). Throws on failure.
   void Write(const std::string& id, const char* bytes, std::size_t size,
-             const TSnapshotInfo& info) const;
+             const TSnapshotInfo& info, const TSnapshotSeal& seal = {}) const;
   // The snapshot (every generation of it), then its lock.
   void Remove(const std::string& id) const noexcept;
 

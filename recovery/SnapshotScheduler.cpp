@@ -71,7 +71,8 @@ void TSnapshotScheduler::TakeSnapshot() {
   buffer.Size = size;
   FWriter.Write(std::move(buffer),
                 {FSelf, FDocument.HasFile() ? FDocument.FileName() : std::string(),
-                 FDocument.DiskStamp()});
+                 FDocument.DiskStamp()},
+                {FDocument.Services().Lock, FDocument.LockKey()});
   FSnapshotChange = FDocument.ChangeCount();
   FHasSnapshot = true;
   FPending = false;

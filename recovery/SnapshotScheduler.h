@@ -1,7 +1,7 @@
 // Keeps a snapshot of the document on disk while it has unsaved changes: a change is copied at
 // most one interval after it was made, and never more often than once an interval. The copy is
 // taken on the caller's (the UI) thread, straight into one block of memory; the writer thread
-// puts it on disk. Without unsaved changes there is no snapshot, and a clean exit leaves none.
+// puts it on disk, sealed when the document is locked. Without unsaved changes there is no snapshot, and a clean exit leaves none.
 #pragma once
 
 #include <QTimer>

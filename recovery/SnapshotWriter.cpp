@@ -1,5 +1,7 @@
 #include "SnapshotWriter.h"
 
+#include <string.h>
+
 #include <cstring>
 #include <utility>
 
@@ -50,10 +52,11 @@ void TSnapshotWriter::Push(TJob job) {
   FWake.notify_one();
 }
 
-void TSnapshotWriter::Write(TBuffer buffer, TSnapshotInfo info) {
+void TSnapshotWriter::Write(TBuffer buffer, TSnapshotInfo info, TSnapshotSeal seal) {
   TJob job;
   job.Buffer = std::move(buffer);
   job.Info = std::move(info);
+  job.Seal = std::move(seal);
   Push(std::move(job));
 }
 
@@ -94,9 +97,17 @@ bool TSnapshotWriter::Do(TJob& job, std::size_t spare) noexcept {
           std::memset(job.Buffer.Data.get(), 0, job.Buffer.Capacity);
         }
         break;
-      case TJob::Write:
-        FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info);
+      case TJob::Write: {
+        // A locked document's plain text does not outlive the write, whether it succeeds or not.
+        struct TWipe {
+          TJob& Job;
+          ~TWipe() {
+            if (Job.Seal.Key && Job.Buffer.Data) explicit_bzero(Job.Buffer.Data.get(), Job.Buffer.Size);
+          }
+        } wipe{job};
+        FStore.Write(FId, job.Buffer.Data.get(), job.Buffer.Size, job.Info, job.Seal);
         break;
+      }
     }
     return true;
   } catch (...) {

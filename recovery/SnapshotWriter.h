@@ -42,7 +42,8 @@ class TSnapshotWriter {
   void Prepare(std::size_t size);
   // The size of the block waiting for the next copy, 0 when none waits.
   std::size_t Prepared() const;
-  void Write(TBuffer buffer, TSnapshotInfo info);
+  // A sealed copy's plain bytes are wiped once written.
+  void Write(TBuffer buffer, TSnapshotInfo info, TSnapshotSeal seal = {});
   // The snapshot goes, and the memory kept for the next one with it.
   void Remove();
   // A copy is waiting or being written: it holds its memory until then.
@@ -57,6 +58,7 @@ class TSnapshotWriter {
     enum { Write, Prepare, Remove } Kind = Write;
     TBuffer Buffer;
     TSnapshotInfo Info;
+    TSnapshotSeal Seal;
     std::uint64_t Taken = 0;  // Prepare: blocks taken when it was given
   };
   void Run();

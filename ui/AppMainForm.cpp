@@ -32,6 +32,8 @@
 #include "Guarded.h"
 #include "OpenFileRecord.h"
 #include "InterchangeCommands.h"
+#include "LockCommands.h"
+#include "PasswordDialog.h"
 #include "NumberRowKeys.h"
 #include "OptionsRunner.h"
 #include "PageTree.h"
@@ -110,6 +112,10 @@ TMainForm::TMainForm(const TMainFormContext& context, QWidget* parent)
   if (!FContext.FileDialogs) {
     FOwnFileDialogs = std::make_unique<TQtFileDialogs>(this);
     FContext.FileDialogs = FOwnFileDialogs.get();
+  }
+  if (!FContext.Passwords) {
+    FOwnPasswords = std::make_unique<TDialogPasswords>(this);
+    FContext.Passwords = FOwnPasswords.get();
   }
   if (!FContext.Shell) {
     FOwnShell = std::make_unique<TQtShell>();
@@ -313,6 +319,8 @@ void TMainForm::FormCreate() {
   services.Clipboard = FContext.Clipboard;
   services.Settings = FSettings.get();
   services.Ticks = FContext.Ticks;
+  FLocking = std::make_unique<TLockCommands>(*FContext.Passwords, *FContext.Prompts);
+  services.Lock = &FLocking->Service();
   FDocument = std::make_unique<TAppDocument>(services);
   FRecovery = std::make_unique<TSnapshotScheduler>(*FDocument);
   FFiles = std::make_unique<TFileCommands>(
@@ -327,6 +335,11 @@ void TMainForm::FormCreate() {
     if (PageText->isEnabled()) PageText->setFocus();
   };
   FFiles->NoteManualSave = [this] { FPane->NoteManualSave(); };
+  FLocking->Document = FDocument.get();
+  FLocking->PasswordName = [this](const std::string& path) { return FFiles->PasswordName(path); };
+  FLocking->SaveLockChange = [this] { return FFiles->SaveLockChange(); };
+  FLocking->ShowError = [this](const std::exception& error) { ShowError(error); };
+  FLocking->AddItems(FileMenu);
   // Printing: always possible, into a PDF file when the system has no printer.
   FPrinting =
       std::make_unique<TPrintCommands>(*FDocument, *FContext.Registry, *FContext.FileDialogs, this);

@@ -22,6 +22,8 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class IFileDialogs;
+class IPasswordPrompts;
+class TLockCommands;
 class TPrintCommands;
 class TInterchangeCommands;
 class IShell;
@@ -53,6 +55,7 @@ struct TMainFormContext {
   IClipboard* Clipboard = nullptr;
   ITicks* Ticks = nullptr;
   IFileDialogs* FileDialogs = nullptr;
+  IPasswordPrompts* Passwords = nullptr;  // the questions about locked notebooks' passwords
   IShell* Shell = nullptr;
   ITrayLink* TrayLink = nullptr;  // none: the tray is never found
   QStringList Arguments;          // the command line without the program's name
@@ -91,6 +94,8 @@ class TMainForm : public QMainWindow,
   // The three toolbars in the order their places are kept.
   std::vector<QToolBar*> Toolbars() const;
   TEditorAdapter& Editor() const { return *FEditor; }
+  // Locking the notebook with a password: the commands and the document's lock service.
+  TLockCommands& Locking() const { return *FLocking; }
   // The editing behaviour of PageText: typing, the Edit and Insert commands, the idle routine.
   TEditorPane& Pane() const { return *FPane; }
   // Spell checking in PageText and its entries in the Settings menu.
@@ -247,6 +252,8 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<SettingsStore> FSettings;
   std::unique_ptr<TFileAssociations> FFileAssociations;
   std::unique_ptr<TEditorAdapter> FEditor;
+  std::unique_ptr<IPasswordPrompts> FOwnPasswords;
+  std::unique_ptr<TLockCommands> FLocking;  // before the document: its saves and snapshots use it
   std::unique_ptr<TAppDocument> FDocument;
   std::unique_ptr<TSnapshotScheduler> FRecovery;
   std::unique_ptr<TPrintCommands> FPrinting;

@@ -47,9 +47,12 @@ TFileCommands::TFileCommands(TAppDocument& document, SettingsStore& settings, IP
 
 TFileCommands::~TFileCommands() = default;
 
+// A password request the user cancelled is no failure to show.
 template <class Step>
 bool TFileCommands::Guarded(Step step) {
-  return RunGuarded(step, ShowError);
+  return RunGuarded(step, [this](const std::exception& error) {
+    if (!dynamic_cast<const EAbort*>(&error)) ShowError(error);
+  });
 }
 
 void TFileCommands::OpenStartupDocument(const QStringList& arguments) {
@@ -97,12 +100,21 @@ void TFileCommands::OpenAtStart(const std::string& path) {
 bool TFileCommands::OpenFileSteps(const std::string& given, TRecentStep recent) {
   const std::string path = AbsolutePath(given);
   if (!MayOpenHere(path)) return false;
+  const std::string previous = FDocument.FileName();
   FDocument.SetFileName(path);
   // A dropped file enters the recent files before it is read, also when reading then fails.
   if (recent == TRecentStep::BeforeLoad) AddRecentFile(FDocument.FileName());
   try {
     FDocument.LoadDocument();
+  } catch (const EAbort&) {
+    // No password: nothing was read, and the document stays as it was, under its own name.
+    FDocument.SetFileName(previous);
+    return false;
   } catch (...) {
+    if (!FDocument.LoadTouched()) {
+      FDocument.SetFileName(previous);
+      throw;
+    }
     // What was read so far is not that file: a later Save must ask for a name instead of
     // writing the fragment over it. A fragment is worth asking about before it goes; nothing
     // at all is not.
@@ -138,7 +150,7 @@ void TFileCommands::OpenDroppedFile(const std::string& given) {
 
 void TFileCommands::OpenAsNew(const std::string& path) {
   // Opened like a recovered copy: the notebook has no file of its own until it is saved.
-  OpenFileSteps(path, TRecentStep::Skip);
+  if (!OpenFileSteps(path, TRecentStep::Skip)) return;
   FDocument.SetFileName(UntitledFileName);
   FOpenFiles->Release();
   FDocument.SetDiskStamp(std::nullopt);
@@ -156,7 +168,18 @@ bool TFileCommands::RestoreSnapshot(const TOrphan& orphan) {
   if (!AskSaveChanges(FDocument.FileName())) return false;
   const std::string& original = orphan.Info.FileName;
   if (!FRecovery.Adopt(orphan, original)) return false;
-  const bool read = Guarded([&] { OpenFileSteps(FRecovery.SnapshotPath(), TRecentStep::Skip); });
+  // A locked document's copy is locked too: its password is asked under the document's name.
+  FRestoring = original.empty() ? std::string(UntitledFileName) : original;
+  bool opened = false;
+  const bool ran = Guarded([&] { opened = OpenFileSteps(FRecovery.SnapshotPath(), TRecentStep::Skip); });
+  FRestoring.clear();
+  if (!opened && !FDocument.LoadTouched()) {
+    // A locked copy without its password (or refused before anything was read): the document
+    // stays as it was, and the copy waits in old/, where it opens with the password.
+    FRecovery.SetAside();
+    return false;
+  }
+  const bool read = ran;
   FDocument.SetFileName(original.empty() ? UntitledFileName : original);
   FOpenFiles->Claim(read ? original : std::string());
   UpdateCaption();
@@ -170,6 +193,10 @@ bool TFileCommands::RestoreSnapshot(const TOrphan& orphan) {
   FDocument.SetModified(true);
   FRecovery.MarkCurrent();
   return true;
+}
+
+std::string TFileCommands::PasswordName(const std::string& path) const {
+  return ExtractFileName(FRestoring.empty() ? path : FRestoring);
 }
 
 void TFileCommands::SetDialogFolders(const std::string& path) {
@@ -252,6 +279,12 @@ bool TFileCommands::SaveAsSteps() {
   if (!choice) return false;
   FSettings.SetPropertyValue("SaveDlg.FilterIndex", static_cast<std::int32_t>(choice->FilterIndex));
   std::string path = AbsolutePath(WithDocumentExt(choice->Path, choice->FilterIndex).toStdString());
+  // Only a notebook file can be locked; the copy in another format is readable by anyone.
+  if (FDocument.Locked() && !IsNativeFileName(path) &&
+      FPrompts.MessageBox("Soubor „" + ExtractFileName(path) +
+                              "“ nebude zamčený heslem a kdokoli si ho přečte. Přesto ho uložit?",
+                          AppName, TMsgIcon::Warning, TMsgButtons::YesNo) != TMsgResult::Yes)
+    return false;
   FDocument.SetFileName(path);
   FDocument.SaveDocument();
   FOpenFiles->Claim(path);
@@ -261,6 +294,14 @@ bool TFileCommands::SaveAsSteps() {
   FDocument.SetHasFile(true);
   SetDialogFolders(path);
   return true;
+}
+
+bool TFileCommands::SaveLockChange() {
+  bool saved = false;
+  const bool inPlace = FDocument.HasFile() && IsNativeFileName(FDocument.FileName());
+  const bool done = Guarded([&] { saved = inPlace ? SaveSteps() : SaveAsSteps(); }) && saved;
+  if (done) NoteManualSave();
+  return done;
 }
 
 void TFileCommands::FileSave() {

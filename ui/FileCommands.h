@@ -57,10 +57,17 @@ class TFileCommands {
   bool AskSaveChanges(const std::string& name);
   void UpdateCaption();
   void AddRecentFile(const std::string& path);
+  // The name a locked file's password is asked under: the file's own, or for a recovered copy
+  // the name of the document it was taken of.
+  std::string PasswordName(const std::string& path) const;
+  // Puts a change of the document's lock on disk at once: a notebook file is saved in place,
+  // any other document through Save As. False when nothing was saved (cancelled or failed).
+  bool SaveLockChange();
 
  private:
   // Opens P: name, load, (recent list), caption, tree scroll, focus, flags. Throws on failure;
-  // false when the user chose not to open a file another Zabo has open.
+  // false when the user chose not to open a file another Zabo has open, or gave no password
+  // (the document then stays as it was).
   enum class TRecentStep { Skip, AfterLoad, BeforeLoad };
   bool OpenFileSteps(const std::string& path, TRecentStep recent);
   bool MayOpenHere(const std::string& path);
@@ -81,4 +88,5 @@ class TFileCommands {
   TSnapshotScheduler& FRecovery;
   ITrayLink* FTray;
   std::unique_ptr<TOpenFileRecord> FOpenFiles;
+  std::string FRestoring;  // the document whose recovered copy is being read
 };

@@ -244,8 +244,13 @@ void TSearchReplaceBar::UpdateHistory(QComboBox* combo) {
   }
 }
 
+void TSearchReplaceBar::Remember(QComboBox* combo) {
+  UpdateHistory(combo);
+  if (FDocument.Locked()) FPrivate.insert(combo->currentText());
+}
+
 void TSearchReplaceBar::Find() {
-  UpdateHistory(FindCombo);
+  Remember(FindCombo);
   // With no active group (an empty document) nothing is searched, and nothing is found.
   bool found = false;
   if (FDocument.ActiveGroup() != -1) {
@@ -266,7 +271,7 @@ void TSearchReplaceBar::Find() {
 }
 
 void TSearchReplaceBar::Replace() {
-  UpdateHistory(ReplaceCombo);
+  Remember(ReplaceCombo);
   if (FDocument.ActiveGroup() == -1) return;
   try {
     FDocument.ReplaceText(FEditor.SelStart(), FEditor.SelLength(), ComboText(ReplaceCombo));
@@ -326,10 +331,10 @@ void TSearchReplaceBar::BindSettings(SettingsStore& store) {
     const std::string name = combo->objectName().toStdString();
     store.BindStringList(
         name + ".Items.Strings",
-        [combo] {
+        [this, combo] {
           std::vector<std::string> items;
           for (int i = 0; i < combo->count(); ++i)
-            items.push_back(combo->itemText(i).toStdString());
+            if (!FPrivate.contains(combo->itemText(i))) items.push_back(combo->itemText(i).toStdString());
           return items;
         },
         [combo](const std::vector<std::string>& items) {
@@ -343,7 +348,10 @@ void TSearchReplaceBar::BindSettings(SettingsStore& store) {
           combo->setEditText(text);
         });
     store.BindString(
-        name + ".Text", [combo] { return combo->currentText().toStdString(); },
+        name + ".Text",
+        [this, combo] {
+          return FPrivate.contains(combo->currentText()) ? std::string() : combo->currentText().toStdString();
+        },
         [combo](const std::string& text) { combo->setEditText(ToQString(Utf8ToCp1250(text))); });
   }
   // The replace controls show together; either value being true means replace mode.

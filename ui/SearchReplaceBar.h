@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
+#include <QString>
 #include <exception>
 #include <functional>
 #include <string>
@@ -90,9 +92,13 @@ class TSearchReplaceBar : public TClosableToolBar {
   void ShowReplaceControls(bool shown);
   void ToggleMode(bool replace);
   void SetMarks(bool search, bool replace);
+  // The box's text joins its history; searched for in a locked notebook, it is kept from the
+  // settings.
+  void Remember(QComboBox* combo);
 
   TAppDocument& FDocument;
   TEditorAdapter& FEditor;
   bool FReplaceShown = false;
+  QSet<QString> FPrivate;  // texts used in a locked notebook: they tell what it holds
   QAction *FComboSepAction = nullptr, *FReplaceComboAction = nullptr, *FReplaceBtnAction = nullptr;
 };

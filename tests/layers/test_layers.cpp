@@ -32,7 +32,7 @@ const TLayerTable Layers = {
     {"ui",
      {"ui"},
      {"allocator", "core", "common", "platform", "settings", "pictures", "recovery", "spelling",
-      "interchange", "widgets", "associations", "printing", "options"}},
+      "lock", "interchange", "widgets", "associations", "printing", "options"}},
     {"tray", {"tray"}, {"core", "common", "platform"}},
     {"tools",
      {"tools"},

@@ -37,13 +37,16 @@ class LockedFile : public ::testing::Test {
     Loaded.SetFileName(path);
     Loaded.LoadDocument();
   }
-  // A load of `path` that must fail: the error's text, and nothing read.
+  // A load of `path` that must fail: the error's text. Nothing is read: the document keeps what
+  // it held (an earlier load's content, its key).
   std::string Refused(const std::string& path, std::vector<std::optional<std::string>> answers) {
+    const std::string before = NativeBytes(Loaded);
+    const bool locked = Loaded.Locked();
     try {
       Load(path, std::move(answers));
     } catch (const Exception& e) {
-      EXPECT_EQ(Loaded.Groups().Count(), 0);
-      EXPECT_FALSE(Loaded.Locked());
+      EXPECT_TRUE(NativeBytes(Loaded) == before);
+      EXPECT_EQ(Loaded.Locked(), locked);
       return e.what();
     }
     ADD_FAILURE() << "loaded";
@@ -128,10 +131,13 @@ TEST_F(LockedFile, AWrongPasswordIsAskedAgainAndCancellingReadsNothing) {
   Load(path, {"špatné", "správné"});
   EXPECT_EQ(Passwords.Asked, (std::vector<bool>{false, true}));
   EXPECT_EQ(Loaded.Groups().Count(), 1);
+  EXPECT_TRUE(Loaded.LoadTouched());
 
   EXPECT_EQ(Refused(path, {"špatné", "Správné", std::nullopt}), EAbort().what());
   EXPECT_EQ(Passwords.Asked, (std::vector<bool>{false, true, true}));
   EXPECT_EQ(Refused(path, {""}), EAbort().what()) << "an empty password is only a wrong one";
+  EXPECT_FALSE(Loaded.LoadTouched());
+  EXPECT_EQ(Loaded.Groups().Count(), 1) << "the notebook read before stays";
 }
 
 // Each byte changed in turn (the low bit and the high bit) and the file cut at each length:

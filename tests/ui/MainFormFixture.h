@@ -29,6 +29,7 @@
 #include "ui/EditorPane.h"
 #include "ui/PageTree.h"
 #include "ui/PageTreeModel.h"
+#include "ui/PasswordDialog.h"
 #include "ui/TrayLink.h"
 #include "undo/UndoTestSupport.h"
 #include "widgets/FileDialogs.h"
@@ -138,6 +139,7 @@ class MainFormTest : public ::testing::Test {
     context.Clipboard = &Clipboard;
     context.Ticks = &Ticks;
     context.FileDialogs = &Dialogs;
+    context.Passwords = Passwords;
     context.Shell = DesktopShell ? DesktopShell.get() : &Shell;
     context.TrayLink = TrayLink;
     context.Arguments = std::move(arguments);
@@ -329,5 +331,6 @@ class MainFormTest : public ::testing::Test {
   TRecordingShell Shell;
   std::unique_ptr<IShell> DesktopShell;  // set: the window hands addresses to it instead
   ITrayLink* TrayLink = nullptr;
+  IPasswordPrompts* Passwords = nullptr;  // set: the window's password questions go to it
   std::unique_ptr<TMainForm> Form;
 };

@@ -28,18 +28,20 @@ class InterchangeCommandsTest : public MainFormTest {
   }
 };
 
-TEST_F(InterchangeCommandsTest, TheEntriesCloseTheFileMenuAfterASeparator) {
+// After everything the menu had, behind a separator (the lock entries follow them).
+TEST_F(InterchangeCommandsTest, TheEntriesFollowTheFileMenusOwnAfterASeparator) {
   Create();
   QMenu* file = Form->menuBar()->actions().value(0)->menu();
   ASSERT_NE(file, nullptr);
   const QList<QAction*> actions = file->actions();
-  ASSERT_GE(actions.size(), 4);
-  EXPECT_EQ(actions[actions.size() - 4]->text(), "&Konec");
-  EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
-  EXPECT_EQ(actions[actions.size() - 2], Item("ExportItem"));
-  EXPECT_EQ(actions[actions.size() - 2]->text(), "&Exportovat...");
-  EXPECT_EQ(actions[actions.size() - 1], Item("ImportItem"));
-  EXPECT_EQ(actions[actions.size() - 1]->text(), "I&mportovat...");
+  const qsizetype quit = actions.indexOf(Form->QuitItem);
+  ASSERT_GE(quit, 0);
+  ASSERT_GE(actions.size(), quit + 4);
+  EXPECT_TRUE(actions[quit + 1]->isSeparator());
+  EXPECT_EQ(actions[quit + 2], Item("ExportItem"));
+  EXPECT_EQ(actions[quit + 2]->text(), "&Exportovat...");
+  EXPECT_EQ(actions[quit + 3], Item("ImportItem"));
+  EXPECT_EQ(actions[quit + 3]->text(), "I&mportovat...");
 }
 
 TEST_F(InterchangeCommandsTest, ExportWritesTheFormatTheNameOrTheFileTypeChooses) {

@@ -581,8 +581,11 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsShortcutsAndTwoPartHints) {
             (std::vector<std::string>{"&Nový", "&Otevřít...", "&Poslední soubory", "-", "&Uložit",
                                       "Uložit &jako...", "-", "&Tisk...", "&Nastavení tisku...",
                                       "-", "&Konec",
-                                      // Export and import, added after what the menu had.
-                                      "-", "&Exportovat...", "I&mportovat..."}));
+                                      // Export and import, then locking, added after what
+                                      // the menu had.
+                                      "-", "&Exportovat...", "I&mportovat...", "-",
+                                      "Zamknout &heslem...", "Změnit hes&lo...",
+                                      "O&demknout trvale"}));
   // The program's name stays undeclined: "programu Zabo" where Czech wants a genitive.
   EXPECT_EQ(MenuCaptions(Form->HelpMenu),
             (std::vector<std::string>{"&Manuál", "&WWW stránky programu Zabo", "-",
