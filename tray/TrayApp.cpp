@@ -187,6 +187,10 @@ void TTrayApp::HotKeyPressed() {
 }
 
 void TTrayApp::ShowTrayMenu() {
+  // Without a window of its own to hang from, a Wayland compositor gets the menu as a window
+  // and tiles it; at a fixed size it floats, in the middle of the screen.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    Menu.setFixedSize(Menu.sizeHint());
   Menu.popup(QCursor::pos());
   Menu.activateWindow();
 }
