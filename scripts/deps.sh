@@ -13,7 +13,7 @@ case "${1:-test}" in
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xkb-utils xdotool
               xdg-utils shared-mime-info desktop-file-utils appstream libfile-mimeinfo-perl poppler-utils trayer
               procps bubblewrap time fonts-dejavu-extra hunspell-cs hunspell-en-us
-              qt6-wayland sway wtype grim wl-clipboard dbus-daemon) ;;
+              qt6-wayland sway wtype grim wl-clipboard dbus-daemon xdg-desktop-portal xdg-desktop-portal-kde) ;;
   # The fuzz build: clang with libFuzzer and the sanitizer runtimes (libclang-rt-14-dev).
   fuzz) pkgs=("${common[@]}" clang libclang-rt-14-dev) ;;
   *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;

@@ -196,8 +196,11 @@ layout=$(in_session busctl --user call -- "$service" "$menu" com.canonical.dbusm
 for label in 'Spustit _Zabo' "_0 $notebook" 'Mo' '_Konec'; do
   [[ $layout == *"$label"* ]] || fail "the exported menu lacks '$label': $layout"
 done
-grep -qx 'zabotray: no global hot key (no X11 session and no desktop portal with global shortcuts); bind a key to "zabotray --menu" in the desktop'"'"'s keyboard settings' "$home/zabotray.log" ||
-  fail "ZaboTray did not say how it got its hot key: $(cat "$home/zabotray.log")"
+# No X11 here: the portal, where one with global shortcuts can be started on the bus, or none.
+[ "$(grep -c '^zabotray: ' "$home/zabotray.log")" -eq 1 ] &&
+  grep -qx -e 'zabotray: no global hot key (no X11 session and no desktop portal with global shortcuts); bind a key to "zabotray --menu" in the desktop'"'"'s keyboard settings' \
+    -e "zabotray: hot key Ctrl+Shift+X through the desktop portal's global shortcuts" "$home/zabotray.log" ||
+  fail "ZaboTray did not say in one line how it got its hot key: $(cat "$home/zabotray.log")"
 shot tray-item
 
 # The host chooses the recent notebook in the exported menu: Zabo opens it.
