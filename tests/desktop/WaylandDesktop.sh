@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Zabo and ZaboTray in a Wayland session: a headless sway with its bar (the StatusNotifierItem
-# host) on a private session bus. Zabo's window is native, typing and Ctrl+S save, the stored
+# host) on a private session bus. Zabo's window is native, typing and Ctrl+S save, the clipboard
+# works both ways, the stored
 # position survives closes and a tile's size is not stored; ZaboTray's item is registered with
 # an exported menu that starts Zabo from a recent notebook; a key bound in sway's configuration
 # to the desktop entry's action opens the menu, whose keys work. sway will not run as root: as
@@ -11,7 +12,7 @@
 set -u
 bin=${1:?usage: $0 BIN_FOLDER DESKTOP_ENTRY}
 entry=${2:?usage: $0 BIN_FOLDER DESKTOP_ENTRY}
-for tool in sway swaymsg swaybar wtype grim dbus-daemon busctl setpriv python3; do
+for tool in sway swaymsg swaybar wtype grim wl-copy wl-paste dbus-daemon busctl setpriv python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -148,6 +149,14 @@ for try in 1 2 3; do
   wait_for 10 saved && break
 done
 saved || fail "typing and Ctrl+S did not save the text"
+# The clipboard both ways: pasted from another program, copied to it.
+in_session wl-copy 'ze schranky'
+in_session wtype -k Shift_L -s 200 -M ctrl -k v -m ctrl -s 300 -M ctrl -k s -m ctrl
+pasted() { "$home/bin/zabo-doc" dump "$notebook" | grep -q 'ze schranky'; }
+wait_for 20 pasted || fail "Ctrl+V did not paste what another program copied"
+in_session wtype -k Shift_L -s 200 -M ctrl -k a -k c -m ctrl
+copied() { in_session wl-paste -n | grep -q 'ahoj z Waylanduze schranky'; }
+wait_for 20 copied || fail "Ctrl+A, Ctrl+C did not copy the text for other programs"
 shot zabo-tiled
 # Tiled by sway: its size is the tile's. Closing keeps the stored place and size.
 in_session swaymsg "[title=\"^$title\$\"] kill" >/dev/null
