@@ -24,6 +24,8 @@ cleanup() {
     grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid"
   done
   wait 2>/dev/null
+  # The document portal, started with the others, mounts its files there.
+  grep -q " $work/run/doc " /proc/mounts && fusermount3 -u "$work/run/doc" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
