@@ -143,6 +143,8 @@ QString TPortalHotKey::ListenForResponse(const QString& token, const char* slot)
 }
 
 void TPortalHotKey::Bind(std::int32_t code) {
+  // The same key again (after the options ran unchanged): the desktop is not asked twice.
+  if (IsBound && code == Code) return;
   Code = code;
   if (!Session.isEmpty()) {
     SendBind();

@@ -21,7 +21,7 @@ class TPortalHotKey : public QObject {
   // The session bus has a portal that offers GlobalShortcuts; asked once, synchronously.
   static bool Offered();
   // Asks for the shortcut with the hot key code as its preferred key (a session the first time,
-  // the same session after); the answer comes through bound.
+  // the same session after); the answer comes through bound. The key already bound asks nothing.
   void Bind(std::int32_t code);
   bool Bound() const { return IsBound; }
 
