@@ -14,6 +14,8 @@ inline constexpr std::uint32_t MsgUser = 0x400;
 inline constexpr std::uint32_t MsgTrayIcon = MsgUser;
 inline constexpr std::uint32_t MsgRecentFilesChanged = MsgUser + 1;
 inline constexpr std::uint32_t MsgHotKeyChanged = MsgUser + 2;
+// `zabotray --menu` asks the running tray to open its menu, as the hot key does.
+inline constexpr std::uint32_t MsgShowMenu = MsgUser + 3;
 
 // Registry, below HKEY_CURRENT_USER; key and value names compare ignoring letter case.
 inline constexpr const char* SettingsKey = "Software\\Vantorel\\Zabo\\1.90";

@@ -6,6 +6,13 @@ std::string ScreenResText(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
+bool LooksTiled(int width, int height, int freeWidth, int freeHeight) {
+  // A tenth of the screen: sway's bar, title and borders take about 50 of 800 pixels, a panel
+  // the program is not told about (GNOME's top bar on Wayland) about as much.
+  auto fills = [](int size, int free) { return free > 0 && size * 10 >= free * 9; };
+  return fills(width, freeWidth) || fills(height, freeHeight);
+}
+
 TRestoredPlacement RestorePlacement(const TStoredPlacement& stored, int screenWidth,
                                     int screenHeight, const TRect& current, bool centred) {
   TRestoredPlacement r;

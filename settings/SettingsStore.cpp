@@ -230,12 +230,16 @@ void SettingsStore::SavePlacement() {
   auto putInt = [&](const char* name, int value) {
     Put(Key, name, TRegValue::DWord(static_cast<std::uint32_t>(value)));
   };
-  putInt("Left", w.NormalBounds.Left);
-  putInt("Top", w.NormalBounds.Top);
-  Put(Key, "ScreenRes", TRegValue::String(ScreenResText(w.ScreenWidth, w.ScreenHeight)));
+  if (w.PositionKnown) {
+    putInt("Left", w.NormalBounds.Left);
+    putInt("Top", w.NormalBounds.Top);
+    Put(Key, "ScreenRes", TRegValue::String(ScreenResText(w.ScreenWidth, w.ScreenHeight)));
+  }
   if (Options.Placement == TPlacementKind::Full) {
-    putInt("Width", w.NormalBounds.Width);
-    putInt("Height", w.NormalBounds.Height);
+    if (w.SizeKnown) {
+      putInt("Width", w.NormalBounds.Width);
+      putInt("Height", w.NormalBounds.Height);
+    }
     putInt("State", static_cast<int>(w.State));
     Put(Key, "MainForm", EncodeSetting(Options.MainForm, TSettingKind::Named));
   }

@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <cstdio>
 
+#include "PortalHotKey.h"
 #include "TrayMenu.h"
 #include "TrayState.h"
 #include "X11HotKey.h"
@@ -39,6 +43,23 @@ QIcon TrayIconPicture(const std::string& programFolder) {
   return QIcon(pixmap);
 }
 
+// A Wayland session: an X11 grab there sees only the windows of X11 programs.
+bool WaylandSession() {
+  return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+
+// A StatusNotifierItem host runs (KDE, swaybar, GNOME's AppIndicator extension): the toolkit's
+// icon is then an item on the session bus, and a menu given to it is exported for the host.
+bool StatusNotifierHostRuns() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"))
+    return false;
+  QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                         "org.kde.StatusNotifierWatcher", bus);
+  return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
 }  // namespace
 
 TTrayApp::TTrayApp(std::string programFolder, std::vector<std::string> recentFiles,
@@ -60,10 +81,61 @@ TTrayApp::TTrayApp(std::string programFolder, std::vector<std::string> recentFil
   });
   BuildTrayMenu(Menu, Recent);
   Key = std::make_unique<TX11HotKey>([this] { HotKeyPressed(); });
-  if (Key->Available())
-    GrabHotKey();
-  else
-    std::fprintf(stderr, "zabotray: no X11 session, so no global hot key\n");
+  // In a Wayland session the desktop's portal sees every window; an X11 grab only X11 ones.
+  if (!Key->Available() || WaylandSession()) {
+    if (TPortalHotKey::Offered()) {
+      Portal = std::make_unique<TPortalHotKey>([this] { HotKeyPressed(); },
+                                               [this](bool bound) { PortalAnswered(bound); });
+      Portal->Bind(HotKeyCode);
+      return;
+    }
+    ChooseX11Grab("no desktop portal with global shortcuts");
+    return;
+  }
+  ChooseX11Grab({});
+}
+
+std::string TTrayApp::ChoiceLine(THotKeyWay way, std::int32_t code, const std::string& why) {
+  const std::string key = HotKeyLabel(code).toStdString();
+  switch (way) {
+    case THotKeyWay::X11Grab:
+      return "zabotray: hot key " + key + " by an X11 key grab" +
+             (WaylandSession() ? " (it sees X11 windows only)" : "");
+    case THotKeyWay::Portal:
+      return "zabotray: hot key " + (key.empty() ? std::string("chosen") : key) +
+             " through the desktop portal's global shortcuts";
+    case THotKeyWay::None:
+      break;
+  }
+  return "zabotray: no global hot key (" + why +
+         "); bind a key to \"zabotray --menu\" in the desktop's keyboard settings";
+}
+
+void TTrayApp::Report(THotKeyWay way, const std::string& why) {
+  Way = way;
+  Choice = ChoiceLine(way, HotKeyCode, why);
+  std::fprintf(stderr, "%s\n", Choice.c_str());
+}
+
+void TTrayApp::ChooseX11Grab(const std::string& whyNotPortal) {
+  // Called from the portal's own answer: it goes once that has returned.
+  if (Portal) Portal.release()->deleteLater();
+  if (!Key->Available()) {
+    Report(THotKeyWay::None, "no X11 session and " + whyNotPortal);
+    return;
+  }
+  GrabHotKey();
+}
+
+void TTrayApp::PortalAnswered(bool bound) {
+  if (bound) {
+    Report(THotKeyWay::Portal);
+  } else if (Way != THotKeyWay::Portal) {
+    // Refused at the start: an X11 grab, where there is one, still serves X11 windows.
+    ChooseX11Grab("the desktop portal refused the shortcut");
+  } else {
+    Report(THotKeyWay::None, "the desktop portal refused the new key");
+  }
 }
 
 TTrayApp::~TTrayApp() {
@@ -78,6 +150,9 @@ bool TTrayApp::Listen(const std::string& socketPath) {
 void TTrayApp::ShowIcon() {
   Icon = std::make_unique<QSystemTrayIcon>(TrayIconPicture(ProgramFolder));
   Icon->setToolTip("Zabo");
+  // Given to an X11 tray the menu would open at a right click besides the program's own.
+  Exported = StatusNotifierHostRuns();
+  if (Exported) Icon->setContextMenu(&Menu);
   connect(Icon.get(), &QSystemTrayIcon::activated, this, &TTrayApp::IconActivated);
   Icon->show();
 }
@@ -88,6 +163,8 @@ bool TTrayApp::HotKeyGrabbed() const {
 
 void TTrayApp::IconActivated(QSystemTrayIcon::ActivationReason reason) {
   if (Waiting) return;
+  // The host draws the exported menu at the icon itself.
+  if (Exported && reason == QSystemTrayIcon::Context) return;
   if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
     Timer.start();
   } else if (reason == QSystemTrayIcon::DoubleClick) {
@@ -110,6 +187,10 @@ void TTrayApp::HotKeyPressed() {
 }
 
 void TTrayApp::ShowTrayMenu() {
+  // Without a window of its own to hang from, a Wayland compositor gets the menu as a window
+  // and tiles it; at a fixed size it floats, in the middle of the screen.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    Menu.setFixedSize(Menu.sizeHint());
   Menu.popup(QCursor::pos());
   Menu.activateWindow();
 }
@@ -156,7 +237,17 @@ void TTrayApp::RebuildMenu() {
 }
 
 void TTrayApp::GrabHotKey() {
-  if (Key && !Waiting) Key->Grab(HotKeyCode);
+  if (Waiting) return;
+  if (Portal) {
+    Portal->Bind(HotKeyCode);
+  } else if (Key && Key->Available()) {
+    if (Key->Grab(HotKeyCode))
+      Report(THotKeyWay::X11Grab);
+    else
+      Report(THotKeyWay::None, HotKeyCode == 0 ? "none is set"
+                                               : HotKeyLabel(HotKeyCode).toStdString() +
+                                                     " is taken by another program");
+  }
 }
 
 void TTrayApp::ZaboMessage(std::uint32_t message) {
@@ -165,6 +256,9 @@ void TTrayApp::ZaboMessage(std::uint32_t message) {
       Recent = Tray::RecentFilesFromBlock(*block);
       RebuildMenu();
     }
+  } else if (message == CommonConsts::MsgShowMenu) {
+    // After the answer, so that `zabotray --menu` ends at once.
+    QTimer::singleShot(0, this, [this] { HotKeyPressed(); });
   } else if (message == CommonConsts::MsgHotKeyChanged) {
     auto block = TrayChannel::ReadBlock();
     auto code = block ? TrayChannel::DecodeLE32(*block) : std::nullopt;

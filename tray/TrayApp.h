@@ -14,6 +14,10 @@
 #include "TrayServer.h"
 
 class TX11HotKey;
+class TPortalHotKey;
+
+// How the hot key reaches ZaboTray, as chosen at the start and after each change of the key.
+enum class THotKeyWay { None, X11Grab, Portal };
 
 class TTrayApp : public QObject {
  public:
@@ -26,7 +30,15 @@ class TTrayApp : public QObject {
   void SetLauncher(TLauncher launcher) { Launch = std::move(launcher); }
   // Listens for Zabo at the link's socket; false when another tray holds it.
   bool Listen(const std::string& socketPath);
+  // The icon; where a StatusNotifierItem host draws it, with the menu exported to the host.
   void ShowIcon();
+  bool MenuExported() const { return Exported; }
+
+  // The hot key's way and the line on standard error that tells it; "why" says what kept a key
+  // from working (for None).
+  static std::string ChoiceLine(THotKeyWay way, std::int32_t code, const std::string& why);
+  THotKeyWay HotKeyWay() const { return Way; }
+  const std::string& LastChoiceLine() const { return Choice; }
 
   // The icon's clicks: a single click of either button shows the menu after 500 ms, a double
   // click starts Zabo and shows no menu.
@@ -50,6 +62,9 @@ class TTrayApp : public QObject {
   void RebuildMenu();
   void GrabHotKey();
   void ShowTrayMenu();
+  void ChooseX11Grab(const std::string& whyNotPortal);
+  void PortalAnswered(bool bound);
+  void Report(THotKeyWay way, const std::string& why = {});
 
   std::string ProgramFolder;
   std::string MainProgramPath;
@@ -57,10 +72,14 @@ class TTrayApp : public QObject {
   std::int32_t HotKeyCode;
   bool DoubleClickSeen = false;
   bool Waiting = false;  // for the options process
+  bool Exported = false;
+  THotKeyWay Way = THotKeyWay::None;
+  std::string Choice;
   QMenu Menu;
   QTimer Timer;
   std::unique_ptr<QSystemTrayIcon> Icon;
   std::unique_ptr<TX11HotKey> Key;
+  std::unique_ptr<TPortalHotKey> Portal;
   TTrayServer Server;
   TLauncher Launch;
 };

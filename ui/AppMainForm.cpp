@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -85,6 +87,11 @@ QAction* AddCommand(QMenu* menu, const QString& caption, const QString& hint,
   SetHint(action, hint);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   return action;
+}
+
+// Wayland keeps a window's place to the compositor: the program reads 0, 0 and cannot set it.
+bool PlatformReportsPositions() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 }  // namespace
 
@@ -280,6 +287,13 @@ void TMainForm::BindSettings() {
     QRect screen = this->screen()->geometry();
     placement.ScreenWidth = screen.width();
     placement.ScreenHeight = screen.height();
+    if (!PlatformReportsPositions()) {
+      // The window stands where the compositor put it, at 0, 0 as far as it knows.
+      placement.PositionKnown = false;
+      placement.SizeKnown = FUserSize.Known();
+      placement.NormalBounds.Width = FUserSize.Width;
+      placement.NormalBounds.Height = FUserSize.Height;
+    }
     return placement;
   });
   QRect screen = this->screen()->geometry();
@@ -710,6 +724,14 @@ void TMainForm::showEvent(QShowEvent* event) {
   Splitter->setHandleWidth(FTree->PageTree->isVisible() ? 2 : 0);
   // Asked over the shown window, like any question the user answers at start.
   QTimer::singleShot(0, this, [this] { OfferRecovery(); });
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const QRect free = screen()->availableGeometry();
+  const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
+                                         Qt::WindowFullScreen));
+  FUserSize.Resized(width(), height(), normal, free.width(), free.height());
 }
 
 bool TMainForm::event(QEvent* event) {

@@ -15,6 +15,7 @@
 
 #include "core/AppDocument.h"
 #include "core/ZBDocumentObjects.h"
+#include "settings/Placement.h"
 
 class QAction;
 class QFrame;
@@ -209,6 +210,7 @@ class TMainForm : public QMainWindow,
   QMenu* createPopupMenu() override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -276,6 +278,9 @@ class TMainForm : public QMainWindow,
   bool FToolbarsSaved = false;  // at the close, before the window hid its floating toolbars
   // The tree's width as the user left it; a window that was never shown keeps the stored one.
   int FTreeWidth = 200;
+  // Stored instead of the window's size where the platform hides positions: there the window
+  // manager may tile the window, and a tile's size is not the user's.
+  TUserSize FUserSize;
 };
 
 // The eight rows of block-letter art and one frame's line j (frame i of 0..48).

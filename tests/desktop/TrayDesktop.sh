@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# ZaboTray on a private X server with a tray host: the icon appears, the hot key opens the menu,
-# "Spustit Zabo" starts Zabo, a notebook opened in Zabo heads the menu at once, "Konec" ends the
-# tray. Exits 77 (skipped) without the tools.
+# ZaboTray on a private X server with a tray host: the icon appears, the hot key and
+# `zabotray --menu` open the menu (the latter starting a tray when none runs), each tray says how
+# it got its hot key, "Spustit Zabo" starts Zabo, a notebook opened in Zabo heads the menu at
+# once, "Konec" ends the tray. Exits 77 (skipped) without the tools.
 #   TrayDesktop.sh BIN_FOLDER TRAY_SEND   (the folder holding zabo, zabotray and zabo-doc, and
 #                                        the test sender of Zabo's messages)
 set -u
@@ -138,8 +139,21 @@ choose() { press_until "$1" menu_closed; }
 open_menu || fail "Ctrl+Shift+X did not open the menu"
 [ "$(visible_tray_windows)" -eq $((icons + 1)) ] || fail "more than one tray took the hot key"
 kill -0 "$second" 2>/dev/null || fail "the second tray ended"
-[ ! -s "$work/second.log" ] || fail "the second tray said: $(cat "$work/second.log")"
+# Each says in one line how it gets its hot key: the first by the grab, the second not at all.
+grep -qx 'zabotray: hot key Ctrl+Shift+X by an X11 key grab' "$work/zabotray.log" ||
+  fail "the first tray did not say it grabbed the key: $(cat "$work/zabotray.log")"
+[ "$(wc -l <"$work/second.log")" -eq 1 ] &&
+  grep -q '^zabotray: no global hot key (Ctrl+Shift+X is taken by another program); bind a key to "zabotray --menu"' "$work/second.log" ||
+  fail "the second tray said: $(cat "$work/second.log")"
 choose z || fail "the menu did not take Z"  # Spustit &Zabo
+
+# `zabotray --menu` opens the running tray's menu, as the hot key does, and ends at once.
+xdotool mousemove 400 300
+"$bin/zabotray" --menu >"$work/menu.log" 2>&1 || fail "zabotray --menu failed: $(cat "$work/menu.log")"
+[ ! -s "$work/menu.log" ] || fail "zabotray --menu said: $(cat "$work/menu.log")"
+wait_for 30 more_tray_windows_than "$icons" || fail "zabotray --menu did not open the menu"
+[ "$(visible_tray_windows)" -eq $((icons + 1)) ] || fail "zabotray --menu showed more than the menu"
+press_until Escape menu_closed || fail "the menu opened by zabotray --menu did not close"
 wait_for 60 xdotool search --onlyvisible --name ' - Zabo$' || fail "Spustit Zabo started no Zabo"
 
 # Zabo opens a notebook: the tray hears of it at once and lists it first.
@@ -171,4 +185,16 @@ open_menu alt+a || fail "the new hot key Alt+A did not open the menu"
 choose k || fail "the menu did not take K"  # &Konec
 wait_for 30 tray_ended || fail "Konec did not end ZaboTray"
 wait "$tray" || fail "ZaboTray ended with an error: $(cat "$work/zabotray.log")"
+
+# With none running (the second tray uses another link), `zabotray --menu` starts ZaboTray with
+# its menu open.
+icons=$(visible_tray_windows)
+"$bin/zabotray" --menu >"$work/started.log" 2>&1 &
+started=$!
+pids+=($started)
+# Its icon and its menu.
+wait_for 30 more_tray_windows_than $((icons + 1)) || fail "zabotray --menu started no tray with its menu open"
+started_ended() { ! kill -0 "$started" 2>/dev/null; }
+press_until k started_ended || fail "the started tray's menu did not take K"
+wait "$started" || fail "the started tray ended with an error: $(cat "$work/started.log")"
 echo "passed"

@@ -117,6 +117,46 @@ TEST_F(RecentFilesTest, DamagedListLeavesTheListAlone) {
 
 // ---- placement ----
 
+// What a closing window stores as its size where tiling is possible: the last size it had while
+// normal and not filling the screen's free area across or down.
+TEST(Placement, UserSizeSkipsTilesAndOtherStates) {
+  struct TStep {
+    int W, H;
+    bool Normal;
+  };
+  struct TCase {
+    const char* What;
+    std::vector<TStep> Steps;
+    TRect Expected;  // width and height only; 0 when none is known
+  };
+  const int FreeW = 1280, FreeH = 800;
+  const std::vector<TCase> cases = {
+      {"a floating size is taken", {{900, 600, true}}, {0, 0, 900, 600}},
+      {"the last floating size wins", {{900, 600, true}, {700, 500, true}}, {0, 0, 700, 500}},
+      {"a lone tile (bar and title off the height) keeps the size before",
+       {{900, 600, true}, {1276, 749, true}},
+       {0, 0, 900, 600}},
+      {"a half tile, full height", {{900, 600, true}, {638, 760, true}}, {0, 0, 900, 600}},
+      {"a half tile, full width", {{900, 600, true}, {1280, 396, true}}, {0, 0, 900, 600}},
+      {"maximized is not normal", {{900, 600, true}, {1100, 700, false}}, {0, 0, 900, 600}},
+      {"only ever tiled: none", {{1276, 749, true}}, {0, 0, 0, 0}},
+      {"floating again after the tile", {{1276, 749, true}, {800, 500, true}}, {0, 0, 800, 500}},
+      {"just under nine tenths is the user's", {{1151, 719, true}}, {0, 0, 1151, 719}},
+      {"nine tenths across looks tiled", {{1152, 300, true}}, {0, 0, 0, 0}},
+      {"an empty size is none", {{0, 0, true}}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TUserSize size;
+    for (const TStep& step : c.Steps) size.Resized(step.W, step.H, step.Normal, FreeW, FreeH);
+    EXPECT_EQ((TRect{0, 0, size.Width, size.Height}), c.Expected) << c.What;
+    EXPECT_EQ(size.Known(), c.Expected.Width > 0) << c.What;
+  }
+  // A screen that reports no free area tiles nothing.
+  TUserSize size;
+  size.Resized(1280, 800, true, 0, 0);
+  EXPECT_TRUE(size.Known());
+}
+
 TEST(Placement, RestoreFollowsStoredValuesAndScreen) {
   struct TCase {
     const char* What;
@@ -220,6 +260,56 @@ TEST_F(PlacementStoreTest, MainWindowWritesItsNormalBoundsStateAndScreen) {
   EXPECT_EQ(p.State, 2);
   EXPECT_EQ(p.ScreenRes, "1280x1024");
   EXPECT_TRUE(p.MainForm);
+}
+
+// Where the platform hides positions (Wayland) the stored place and its screen stay; the size
+// and state are written. Without a size of the user's, the stored size stays too. Run twice:
+// a second close must not wear the kept values away either.
+TEST_F(PlacementStoreTest, UnknownPositionAndSizeKeepTheStoredOnes) {
+  struct TCase {
+    const char* What;
+    bool PositionKnown, SizeKnown;
+    TRect Expected;
+    const char* ExpectedScreen;
+    std::uint32_t ExpectedState;
+  };
+  const std::vector<TCase> cases = {
+      {"position unknown", false, true, {15, 25, 700, 500}, "1280x1024", 2},
+      {"size unknown", true, false, {0, 0, 640, 480}, "1920x1080", 2},
+      {"neither known", false, false, {15, 25, 640, 480}, "1280x1024", 2},
+  };
+  for (const auto& c : cases) {
+    TRegistry reg(HivePath());
+    reg.DeleteKey(MainForm);
+    {
+      auto store = CreateMainFormStore(reg);
+      store->BindPlacement([] {
+        return TWindowPlacement{{15, 25, 640, 480}, TWindowState::Normal, 1280, 1024};
+      });
+      store->SaveSettings();
+    }
+    for (int close = 0; close < 2; ++close) {
+      auto store = CreateMainFormStore(reg);
+      store->LoadSettings();
+      store->BindPlacement([&c] {
+        TWindowPlacement w{{0, 0, 700, 500}, TWindowState::Maximized, 1920, 1080};
+        w.PositionKnown = c.PositionKnown;
+        w.SizeKnown = c.SizeKnown;
+        return w;
+      });
+      store->SaveSettings();
+    }
+    auto dword = [&](const char* name) {
+      auto v = reg.ReadValue(MainForm, name);
+      auto n = v ? v->AsDWord() : std::nullopt;
+      return n ? int(*n) : -1;
+    };
+    EXPECT_EQ((TRect{dword("Left"), dword("Top"), dword("Width"), dword("Height")}), c.Expected)
+        << c.What;
+    EXPECT_EQ(reg.ReadValue(MainForm, "ScreenRes"), TRegValue::String(c.ExpectedScreen))
+        << c.What;
+    EXPECT_EQ(reg.ReadValue(MainForm, "State"), TRegValue::DWord(c.ExpectedState)) << c.What;
+  }
 }
 
 // "MainForm" is a Boolean: however it is stored, it reads by the Boolean conversions.

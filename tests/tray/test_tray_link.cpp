@@ -93,6 +93,14 @@ TEST_F(TrayLink, RecentFilesAndHotKeyReachARunningTray) {
   EXPECT_EQ(RunSender({sock, "hotkey", "0x8041"}), 0);
   EXPECT_EQ(tray.HotKey(), 0x8041);
   EXPECT_FALSE(BlockExists());
+
+  // `zabotray --menu`: answered at once, the menu opens after the answer.
+  EXPECT_FALSE(tray.TrayMenu().isVisible());
+  EXPECT_EQ(RunSender({sock, "menu"}), 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(tray.TrayMenu().isVisible());
+  EXPECT_FALSE(BlockExists());
+  tray.TrayMenu().hide();
 }
 
 TEST_F(TrayLink, NoTrayOrAStaleOneIsHarmlessAndQuick) {

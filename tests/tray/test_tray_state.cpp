@@ -9,6 +9,8 @@
 #include "common/CommonConsts.h"
 #include "core/Cp1250.h"
 #include "platform/Registry.h"
+#include "tray/PortalHotKey.h"
+#include "tray/TrayApp.h"
 #include "tray/TrayState.h"
 #include "tray/X11HotKey.h"
 
@@ -38,6 +40,51 @@ TEST(TrayHotKey, DecodesCodesIntoModifiersKeyAndKeySym) {
     EXPECT_EQ(Tray::HotKeyModifiers(c.Code), c.Modifiers);
     EXPECT_EQ(Tray::HotKeyVirtualKey(c.Code), c.VirtualKey);
     EXPECT_EQ(KeySymOfVirtualKey(Tray::HotKeyVirtualKey(c.Code)), c.KeySym);
+  }
+}
+
+// The portal is handed the key in the shortcut specification's words (modifiers in capitals,
+// the key by its keysym name); the user reads it as the toolkit writes it.
+TEST(TrayHotKey, NamesTheKeyForThePortalAndForTheUser) {
+  struct TCase {
+    std::int32_t Code;
+    const char* Trigger;
+    const char* Label;
+  };
+  const TCase cases[] = {
+      {0x6058, "CTRL+SHIFT+x", "Ctrl+Shift+X"},
+      {0x8041, "ALT+a", "Alt+A"},
+      {0xE000 | 0x74, "CTRL+ALT+SHIFT+F5", "Ctrl+Alt+Shift+F5"},
+      {0x4000 | 0x61, "CTRL+KP_1", "Ctrl+Num+1"},
+      {0x4000 | 0x6B, "CTRL+KP_Add", "Ctrl+Num++"},
+      {0x8000 | 0x22, "ALT+Page_Down", "Alt+PgDown"},
+      {0x4000 | 0xBA, "CTRL+semicolon", "Ctrl+;"},
+      {0x4000 | 0x20, "CTRL+space", "Ctrl+Space"},
+      {0x4000 | 0x35, "CTRL+5", "Ctrl+5"},
+      {0, "", ""},
+      {0x4000 | 0x07, "", ""},     // not a key of the table
+      {0x10000 | 0x58, "", ""},    // a bit no modifier has
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(PortalTrigger(c.Code).toStdString(), c.Trigger) << c.Code;
+    EXPECT_EQ(HotKeyLabel(c.Code).toStdString(), c.Label) << c.Code;
+  }
+}
+
+// The one line on standard error: the way and the key, or why there is none and what to do.
+TEST(TrayHotKey, ChoiceLineTellsTheWayOrHowToBindTheCommand) {
+  const std::string grab = TTrayApp::ChoiceLine(THotKeyWay::X11Grab, 0x6058, {});
+  EXPECT_NE(grab.find("Ctrl+Shift+X"), std::string::npos) << grab;
+  EXPECT_NE(grab.find("X11 key grab"), std::string::npos) << grab;
+  const std::string portal = TTrayApp::ChoiceLine(THotKeyWay::Portal, 0x8041, {});
+  EXPECT_NE(portal.find("Alt+A"), std::string::npos) << portal;
+  EXPECT_NE(portal.find("portal"), std::string::npos) << portal;
+  const std::string none = TTrayApp::ChoiceLine(THotKeyWay::None, 0x6058, "no X11 session");
+  EXPECT_NE(none.find("(no X11 session)"), std::string::npos) << none;
+  EXPECT_NE(none.find("\"zabotray --menu\""), std::string::npos) << none;
+  for (const std::string& line : {grab, portal, none}) {
+    EXPECT_EQ(line.rfind("zabotray: ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
   }
 }
 
