@@ -233,7 +233,8 @@ TEST_F(MainFormTest, DialogPicturesAreDrawnAtTheScreensDensity) {
                               "options page " + std::to_string(page));
   // The printer of the printing progress window.
   TPrintingForm printing;
-  auto* printer = printing.findChild<TIconLabel*>("PrinterImage");
+  // TIconLabel has no Q_OBJECT of its own: found as the label it is.
+  auto* printer = dynamic_cast<TIconLabel*>(printing.findChild<QLabel*>("PrinterImage"));
   ASSERT_NE(printer, nullptr);
   ExpectDrawnAtEveryDensity(printer->Icon(), "printer");
   // The document type in the association dialog.
