@@ -47,9 +47,18 @@ class TDrawnIconEngine : public QIconEngine {
     return pixmap;
   }
 
+  // Qt 6.8 and later ask here, with the size in device-independent pixels and the screen's
+  // ratio; earlier versions ask pixmap() above with the size in device pixels.
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                       qreal) override {
+                       qreal scale) override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QPixmap drawn = pixmap(size * scale, mode, state);
+    drawn.setDevicePixelRatio(scale);
+    return drawn;
+#else
+    (void)scale;
     return pixmap(size, mode, state);
+#endif
   }
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,

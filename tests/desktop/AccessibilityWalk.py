@@ -28,6 +28,11 @@ CONTROLS = {
     pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_LIST_ITEM,
     pyatspi.ROLE_TREE_ITEM,
 }
+# A split button (the undo and redo buttons): newer Qt (6.8) says it is a button with a menu.
+SPLIT_BUTTON = {pyatspi.ROLE_PUSH_BUTTON}
+if hasattr(pyatspi, "ROLE_PUSH_BUTTON_MENU"):
+    SPLIT_BUTTON.add(pyatspi.ROLE_PUSH_BUTTON_MENU)
+CONTROLS |= SPLIT_BUTTON
 
 
 def fail(message):
@@ -128,7 +133,9 @@ def check_names(top, what):
 
 def expect(seen, role, name, what):
     """Something of the role named so, or labelled so (Orca reads a combo box's label with it)."""
-    if not any(r == role and (n == name or l == name or (name.endswith("*") and n.startswith(name[:-1])))
+    roles = role if isinstance(role, set) else {role}
+    role = min(roles)
+    if not any(r in roles and (n == name or l == name or (name.endswith("*") and n.startswith(name[:-1])))
                for r, n, l in seen):
         fail(f"{what}: no {pyatspi.Role(role).value_nick if hasattr(pyatspi.Role(role), 'value_nick') else role} named '{name}'")
 
@@ -239,8 +246,8 @@ try:
     print(f"window: {describe(main)}")
     seen = check_names(main, "window")
     expect(seen, pyatspi.ROLE_TEXT, "Text stránky *", "window")
-    expect(seen, pyatspi.ROLE_PUSH_BUTTON, "Zpět", "window")
-    expect(seen, pyatspi.ROLE_PUSH_BUTTON, "Znovu", "window")
+    expect(seen, SPLIT_BUTTON, "Zpět", "window")
+    expect(seen, SPLIT_BUTTON, "Znovu", "window")
     if not any(r in (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE) and n == "Strom stránek" for r, n, _ in seen):
         fail("window: no tree named 'Strom stránek'")
 
@@ -300,7 +307,7 @@ try:
     key("Tab")
     button = focused()
     print(f"  Tab from the tree: {describe(button) if button is not None else 'nothing'}")
-    if button is None or button.getRole() != pyatspi.ROLE_PUSH_BUTTON or button.name != "Zpět":
+    if button is None or button.getRole() not in SPLIT_BUTTON or button.name != "Zpět":
         fail("Tab from the tree does not reach the undo button")
     else:
         # A popup is no child of the application on the bus: a screen reader learns of it as it
