@@ -46,8 +46,8 @@ class TPortalHotKey : public QObject {
   int Requests = 0;
 };
 
-// The key of a hot key code as the shortcut specification writes it ("CTRL+SHIFT+x",
-// "ALT+F5"); empty for a code the hot key table lacks.
+// The key of a hot key code as a GlobalShortcuts portal trigger, in freedesktop.org's shortcut
+// format ("CTRL+SHIFT+x", "ALT+F5"); empty for a code the hot key table lacks.
 QString PortalTrigger(std::int32_t code);
 // The code as a user reads it ("Ctrl+Shift+X"); empty for none.
 QString HotKeyLabel(std::int32_t code);

@@ -43,8 +43,9 @@ TEST(TrayHotKey, DecodesCodesIntoModifiersKeyAndKeySym) {
   }
 }
 
-// The portal is handed the key in the shortcut specification's words (modifiers in capitals,
-// the key by its keysym name); the user reads it as the toolkit writes it.
+// The portal is handed the key as freedesktop.org's shortcut format for the GlobalShortcuts
+// portal writes a trigger (modifiers in capitals, the key by its keysym name); the user reads it
+// as the toolkit writes it.
 TEST(TrayHotKey, NamesTheKeyForThePortalAndForTheUser) {
   struct TCase {
     std::int32_t Code;
