@@ -7,11 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AppDocument.h"
-#include "core/ZBDocumentObjects.h"
-#include "platform/QtServices.h"
-#include "ui/EditorAdapter.h"
-#include "ui/EditorPane.h"
+#include "ui/BenchEditor.h"
 
 namespace {
 
@@ -30,26 +26,12 @@ void PressAndRelease(QWidget* target) {
   QApplication::sendEvent(target, &release);
 }
 
-// The editor with its pane over a document whose active page holds the text.
-struct TMirroredEditor {
-  TMirroredEditor(const std::string& text) : Document(TServices{nullptr, nullptr, &Settings}) {
-    Settings.Set("UndoLimit", 100);
-    auto group = std::make_unique<TZBDGroup>();
-    auto page = std::make_unique<TZBDPage>();
-    page->SetText(text);
-    page->SetSelStart(static_cast<std::int32_t>(text.size() / 2));
-    group->Pages().Add(std::move(page));
-    Document.Groups().Add(std::move(group));
-    Document.SetActive(0, 0);
-    Editor.SetText(text);
-    Editor.SetSelStart(static_cast<std::int32_t>(text.size() / 2));
+// The editor with its pane over a document whose active page holds the text, the caret in its
+// middle.
+struct TMirroredEditor : TBenchEditor {
+  explicit TMirroredEditor(const std::string& text) {
+    SetText(text, static_cast<std::int32_t>(text.size() / 2));
   }
-  TMapSettings Settings;
-  TAppDocument Document;
-  TPageTextEdit Control;
-  TEditorAdapter Editor{&Control};
-  TQtShell Shell;
-  TEditorPane* Pane = new TEditorPane(Document, &Control, Editor, Shell);
 };
 
 void BM_KeystrokeMirrored(benchmark::State& state) {

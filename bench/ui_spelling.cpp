@@ -13,15 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "core/AppDocument.h"
 #include "core/Cp1250.h"
-#include "core/ZBDocumentObjects.h"
-#include "platform/QtServices.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalDictionary.h"
 #include "spelling/SpellingService.h"
-#include "ui/EditorAdapter.h"
-#include "ui/EditorPane.h"
+#include "ui/BenchEditor.h"
 #include "ui/EditorSpelling.h"
 #include "../tests/support/TempFiles.h"
 
@@ -37,13 +33,8 @@ std::string CzechText(std::size_t bytes) {
 }
 
 // A shown editor with its pane over a one-page document; checking in Czech when asked.
-struct TCheckedEditor {
-  explicit TCheckedEditor(bool checking) : Document(TServices{nullptr, nullptr, &Settings}) {
-    Settings.Set("UndoLimit", 100);
-    auto group = std::make_unique<TZBDGroup>();
-    group->Pages().Add(std::make_unique<TZBDPage>());
-    Document.Groups().Add(std::move(group));
-    Document.SetActive(0, 0);
+struct TCheckedEditor : TBenchEditor {
+  explicit TCheckedEditor(bool checking) {
     Control.resize(900, 700);
     Control.show();
     auto service = std::make_unique<TSpellingService>(
@@ -52,12 +43,11 @@ struct TCheckedEditor {
     Spelling->WaitForDictionary();
     QApplication::processEvents();
   }
-  // The page's text in the model and the control, the caret at `caret`.
+  // The checker unhooks itself from the pane and the control: it goes while both are whole.
+  ~TCheckedEditor() { delete Spelling; }
+  // The page's text in the model and the control, the caret at `caret` and on screen.
   void SetText(const std::string& text, std::int32_t caret) {
-    Document.ActivePageObject()->SetText(text);
-    Document.ActivePageObject()->SetSelStart(caret);
-    Editor.SetText(text);
-    Editor.SetSelStart(caret);
+    TBenchEditor::SetText(text, caret);
     Control.ensureCursorVisible();
   }
   // False, and the run skipped, when checking was asked for and no Czech dictionary is there.
@@ -68,12 +58,6 @@ struct TCheckedEditor {
   }
 
   TTempDir Config;
-  TMapSettings Settings;
-  TAppDocument Document;
-  TPageTextEdit Control;
-  TEditorAdapter Editor{&Control};
-  TQtShell Shell;
-  TEditorPane* Pane = new TEditorPane(Document, &Control, Editor, Shell);
   TEditorSpelling* Spelling = nullptr;
 };
 

@@ -108,8 +108,11 @@ TEditorSpelling::TEditorSpelling(TPageTextEdit* control, TEditorAdapter& editor,
       FControl(control),
       FEditor(editor),
       FPane(pane),
-      FService(std::move(service)),
-      FLocale(std::move(desktopLocale)) {
+      FService(std::move(service)) {
+  // The installed dictionaries are found once, with the service: so is the default among them.
+  std::vector<std::string> codes;
+  for (const TDictionaryInfo& info : FService->Dictionaries()) codes.push_back(info.Code);
+  FDefault = DefaultSpellingLanguage(codes, desktopLocale);
   SpellCheckItem = new QAction(QStringLiteral("&Kontrola pravopisu"), this);
   SpellCheckItem->setObjectName("SpellCheckItem");
   SpellCheckItem->setCheckable(true);
@@ -194,9 +197,7 @@ void TEditorSpelling::SetLanguage(const std::string& code) {
 // language, when installed.
 std::string TEditorSpelling::EffectiveLanguage() const {
   if (!FChosen.empty() && FService->Find(FChosen)) return FChosen;
-  std::vector<std::string> codes;
-  for (const TDictionaryInfo& info : FService->Dictionaries()) codes.push_back(info.Code);
-  return DefaultSpellingLanguage(codes, FLocale).Code;
+  return FDefault.Code;
 }
 
 struct TEditorSpelling::TLoad {
@@ -273,12 +274,9 @@ void TEditorSpelling::UpdateMenus() {
   SpellCheckItem->setEnabled(any);
   LanguageItem->setEnabled(any);
   SpellCheckItem->setChecked(FStarted ? !FCode.empty() : FWanted && !EffectiveLanguage().empty());
-  std::vector<std::string> codes;
-  for (const TDictionaryInfo& info : FService->Dictionaries()) codes.push_back(info.Code);
   const std::string shown = FWanted ? FCode : EffectiveLanguage();
   if (FWanted && FCode.empty())  // no dictionary to check in: the hint says why
-    SetHint(SpellCheckItem, "Kontrola pravopisu|" + QString::fromStdString(
-                                                       DefaultSpellingLanguage(codes, FLocale).Hint));
+    SetHint(SpellCheckItem, "Kontrola pravopisu|" + QString::fromStdString(FDefault.Hint));
   else
     SetHint(SpellCheckItem, OnHint);
   for (QAction* item : FLanguageGroup->actions())

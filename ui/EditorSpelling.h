@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "spelling/Dictionaries.h"
 #include "spelling/WordTokenizer.h"
 
 class QAction;
@@ -101,7 +102,7 @@ class TEditorSpelling : public QObject {
   TEditorAdapter& FEditor;
   TEditorPane& FPane;
   std::unique_ptr<TSpellingService> FService;
-  std::string FLocale;
+  TLanguageChoice FDefault;  // Czech, or the desktop's language, when installed
   bool FWanted = true;
   std::string FChosen;
   std::string FCode;

@@ -10,6 +10,7 @@
 
 #include "MainFormFixture.h"
 #include "core/Cp1250.h"
+#include "spelling/SpellingFixture.h"
 #include "spelling/SpellingService.h"
 #include "ui/EditorAdapter.h"
 #include "ui/EditorSpelling.h"
@@ -24,18 +25,12 @@ const std::vector<std::string> EnglishWords = {"today", "I", "bought", "milk"};
 class EditorSpellingTest : public MainFormTest {
  protected:
   EditorSpellingTest() {
-    const std::string folder = Dir.Path("dictionaries");
-    std::filesystem::create_directories(folder);
-    auto write = [&](const std::string& code, const std::vector<std::string>& words) {
-      std::string dic = std::to_string(words.size()) + "\n";
-      for (const std::string& word : words) dic += word + "\n";
-      WriteBytes(folder + "/" + code + ".aff", CzechAff);
-      WriteBytes(folder + "/" + code + ".dic", dic);
-    };
-    write("cs_CZ", CzechWords);
-    write("en_US", EnglishWords);
-    DictionaryFolders = {folder};
+    WriteDictionary(Dictionaries, "cs_CZ", CzechAff, CzechWords);
+    WriteDictionary(Dictionaries, "en_US", CzechAff, EnglishWords);
+    DictionaryFolders = {Dictionaries.Root().string()};
   }
+
+  TTempDir Dictionaries;
 
   TEditorSpelling& Spelling() { return Form->Spelling(); }
 
@@ -221,7 +216,7 @@ TEST_F(EditorSpellingTest, WithoutDictionariesCheckingIsOffAndTheEntrySaysWhy) {
 
 // A damaged dictionary is switched off with a hint, never a crash.
 TEST_F(EditorSpellingTest, ADictionaryThatCannotBeLoadedSwitchesCheckingOff) {
-  WriteBytes(Dir.Path("dictionaries/cs_CZ.aff"), "SET KOI8-NONSENSE\n");
+  WriteBytes(Dictionaries.Path("cs_CZ.aff"), "SET KOI8-NONSENSE\n");
   Start("mleko");
   EXPECT_FALSE(Spelling().Ready());
   EXPECT_FALSE(Spelling().SpellCheckItem->isChecked());
