@@ -2,7 +2,6 @@
 // and the key derivation alone, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,9 +19,7 @@ class TFixedPassword : public IPasswordSource {
  public:
   std::optional<TSecret> Password(const std::string&, bool again) override {
     if (again) return std::nullopt;
-    TSecret password(::Password.size());
-    std::memcpy(password.Data(), ::Password.data(), ::Password.size());
-    return password;
+    return TSecret::CopyOf(::Password);
   }
 };
 

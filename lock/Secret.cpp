@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstring>
 #include <utility>
 
 #include "core/SysErrors.h"
@@ -16,6 +17,12 @@ TSecret::TSecret(std::size_t size) : FSize(size) {
   // One byte at least, so that an empty secret still has its own guarded block.
   FData = static_cast<unsigned char*>(sodium_malloc(size == 0 ? 1 : size));
   if (!FData) throw EOutOfMemory();
+}
+
+TSecret TSecret::CopyOf(std::string_view bytes) {
+  TSecret secret(bytes.size());
+  if (!bytes.empty()) std::memcpy(secret.FData, bytes.data(), bytes.size());
+  return secret;
 }
 
 TSecret::~TSecret() {

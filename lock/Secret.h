@@ -13,6 +13,8 @@ class TSecret {
  public:
   TSecret() = default;
   explicit TSecret(std::size_t size);
+  // A copy of bytes that are held elsewhere only for a moment (a password field's text).
+  static TSecret CopyOf(std::string_view bytes);
   ~TSecret();
   TSecret(TSecret&& other) noexcept;
   TSecret& operator=(TSecret&& other) noexcept;

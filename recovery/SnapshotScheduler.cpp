@@ -1,5 +1,7 @@
 #include "SnapshotScheduler.h"
 
+#include <string.h>
+
 #include "core/AppDocument.h"
 #include "core/NativeFormat.h"
 
@@ -65,6 +67,8 @@ void TSnapshotScheduler::TakeSnapshot() {
   TSnapshotWriter::TBuffer buffer = FWriter.TakeBuffer();
   std::size_t size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
   if (size > buffer.Capacity) {
+    // The block it lets go of holds the start of the copy: a locked document's plain text.
+    if (FDocument.Locked() && buffer.Data) explicit_bzero(buffer.Data.get(), buffer.Capacity);
     buffer.Reserve(size);
     size = WriteNativeDocumentTo(FDocument, buffer.Data.get(), buffer.Capacity);
   }

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstring>
 
 #include "widgets/Tahoma.h"
 
@@ -24,15 +23,27 @@ QLineEdit* PasswordField(const QString& objectName, QWidget* parent) {
   return edit;
 }
 
-// The password the user typed; the copies Qt made on the way are overwritten where we can reach
-// them, and the field is emptied.
-TSecret TakeText(QLineEdit* edit) {
-  QByteArray utf8 = edit->text().toUtf8();
-  TSecret secret(static_cast<std::size_t>(utf8.size()));
-  if (!utf8.isEmpty()) std::memcpy(secret.Data(), utf8.constData(), static_cast<std::size_t>(utf8.size()));
-  utf8.fill('\0');
-  edit->setText(QString(edit->text().size(), QChar(' ')));
+// The field's text, which the field gives up: once it is emptied, the copy handed out is the
+// only one of that storage, and the caller overwrites it in place. (A copy made while the field
+// still held it would be a new one, and the field's own would be freed unwiped.)
+QString TakeFieldText(QLineEdit* edit) {
+  QString text = edit->text();
   edit->clear();
+  return text;
+}
+
+void WipeField(QLineEdit* edit) {
+  TakeFieldText(edit).fill(QChar(0));
+}
+
+// The password the user typed, as UTF-8; the field is emptied, and the copies made on the way
+// are overwritten.
+TSecret TakeText(QLineEdit* edit) {
+  QString text = TakeFieldText(edit);
+  QByteArray utf8 = text.toUtf8();
+  TSecret secret = TSecret::CopyOf({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+  utf8.fill('\0');
+  text.fill(QChar(0));
   return secret;
 }
 
@@ -93,8 +104,8 @@ TPasswordDialog::TPasswordDialog(TKind kind, const QString& name, QWidget* paren
 }
 
 TPasswordDialog::~TPasswordDialog() {
-  PasswordEdit->clear();
-  if (RepeatEdit) RepeatEdit->clear();
+  WipeField(PasswordEdit);
+  if (RepeatEdit) WipeField(RepeatEdit);
 }
 
 void TPasswordDialog::ShowWrongPassword() {
@@ -110,13 +121,13 @@ void TPasswordDialog::ShowProblem(const QString& text) {
 void TPasswordDialog::accept() {
   if (FKind != TKind::Open) {
     if (PasswordEdit->text().isEmpty()) {
-      RepeatEdit->clear();
+      WipeField(RepeatEdit);
       ShowProblem("Heslo nesmí být prázdné.");
       return;
     }
     if (PasswordEdit->text() != RepeatEdit->text()) {
-      PasswordEdit->clear();
-      RepeatEdit->clear();
+      WipeField(PasswordEdit);
+      WipeField(RepeatEdit);
       ShowProblem("Hesla se neshodují. Zadejte je znovu.");
       return;
     }
@@ -125,7 +136,7 @@ void TPasswordDialog::accept() {
 }
 
 TSecret TPasswordDialog::TakePassword() {
-  if (RepeatEdit) RepeatEdit->clear();
+  if (RepeatEdit) WipeField(RepeatEdit);
   return TakeText(PasswordEdit);
 }
 

@@ -17,9 +17,7 @@ class TFuzzPasswords : public IPasswordSource {
  public:
   std::optional<TSecret> Password(const std::string&, bool again) override {
     if (again) return std::nullopt;
-    TSecret password(FuzzPassword.size());
-    std::memcpy(password.Data(), FuzzPassword.data(), FuzzPassword.size());
-    return password;
+    return TSecret::CopyOf(FuzzPassword);
   }
 };
 

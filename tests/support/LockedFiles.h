@@ -2,7 +2,6 @@
 // script, and a document's native bytes to compare contents exactly.
 #pragma once
 
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -36,9 +35,7 @@ class TScriptedPasswords : public IPasswordSource {
     }
     const std::string answer = *Answers.front();
     Answers.pop_front();
-    TSecret secret(answer.size());
-    if (!answer.empty()) std::memcpy(secret.Data(), answer.data(), answer.size());
-    return secret;
+    return TSecret::CopyOf(answer);
   }
   std::deque<std::optional<std::string>> Answers;
   std::vector<bool> Asked;

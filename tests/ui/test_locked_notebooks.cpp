@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <algorithm>
 #include <chrono>
 #include <regex>
 
@@ -53,9 +52,7 @@ class TScriptedPasswordPrompts : public IPasswordPrompts {
     std::optional<std::string> answer = answers.front();
     answers.pop_front();
     if (!answer) return std::nullopt;
-    TSecret secret(answer->size());
-    std::copy(answer->begin(), answer->end(), secret.Data());
-    return secret;
+    return TSecret::CopyOf(*answer);
   }
 };
 
