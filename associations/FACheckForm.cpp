@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "widgets/AccessibleAction.h"
+
 namespace {
 QLabel* MakePrompt(QWidget* parent, const char* name, const QRect& bounds) {
   auto* label = new QLabel(parent);
@@ -57,7 +59,7 @@ TCheckForm::TCheckForm(QWidget* parent) : QDialog(parent) {
   TypesLabel->setGeometry(8, 38, 200, 14);
   TypesLabel->setBuddy(AssocView);
   // A list view does not take its name from its label by itself.
-  AssocView->setAccessibleName("Typy souborů:");
+  NameAfter(AssocView, TypesLabel->text());
 
   TestAssocCheck =
       new QCheckBox("&Provádět test asociace typů souborů při spuštění aplikace", ContainerPanel);

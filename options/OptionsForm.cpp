@@ -446,10 +446,10 @@ QWidget* TOptionsForm::CreatePanelPage() {
   layout->addLayout(grid);
   layout->addStretch();
   OneColorRadio->setChecked(true);
-  OneColorPanel->setAccessibleName("Jedna barva");
-  GradientPanel1->setAccessibleName("Barevný přechod, první barva");
-  GradientPanel2->setAccessibleName("Barevný přechod, druhá barva");
-  BitmapFileNameEdit->setAccessibleName("Obrázek:");
+  NameAfter(OneColorPanel, OneColorRadio->text());
+  NameAfter(GradientPanel1, GradientRadio->text() + ", první barva");
+  NameAfter(GradientPanel2, GradientRadio->text() + ", druhá barva");
+  NameAfter(BitmapFileNameEdit, BitmapRadio->text());
   BitmapFileNameBtn->setAccessibleName("Procházet…");
   // Tab goes row by row, as the page reads.
   QWidget* order[] = {ChangePanelFontBtn, ShowLogoCheck,      OneColorRadio,  OneColorPanel,
@@ -487,7 +487,7 @@ QWidget* TOptionsForm::CreateStartupPage() {
   layout->addLayout(row);
   layout->addStretch();
   CreateNewRadio->setChecked(true);
-  FileNameEdit->setAccessibleName("Otevřít jiný soubor:");
+  NameAfter(FileNameEdit, OpenFileRadio->text());
   FileNameBtn->setAccessibleName("Procházet…");
   connect(FileNameBtn, &QPushButton::clicked, this, [this] { FileNameBtnClick(); });
   return page;
@@ -564,7 +564,7 @@ QWidget* TOptionsForm::CreateMiscPage() {
   autoRow->addWidget(AutoSaveCheck);
   autoRow->addWidget(AutoSaveTimeoutUpDown);
   autoRow->addWidget(new QLabel("minutách", page));
-  AutoSaveTimeoutUpDown->setAccessibleName("Automaticky ukládat po");
+  NameAfter(AutoSaveTimeoutUpDown, AutoSaveCheck->text());
   AutoSaveTimeoutUpDown->setAccessibleDescription("minutách");
   autoRow->addStretch();
   layout->addLayout(autoRow);

@@ -129,11 +129,11 @@ QComboBox* TSearchReplaceBar::MakeCombo(const char* name, const QString& hint) {
   combo->setMinimumContentsLength(18);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setValidator(new TDocumentCharsValidator(combo));
-  SetHint(combo, hint);
-  SetHint(combo->lineEdit(), hint);
-  // The box has no label; a screen reader says its hint.
-  combo->setAccessibleName(hint.section('|', 0, 0));
-  combo->lineEdit()->setAccessibleName(hint.section('|', 0, 0));
+  for (QWidget* part : {static_cast<QWidget*>(combo), static_cast<QWidget*>(combo->lineEdit())}) {
+    SetHint(part, hint);
+    // The box has no label; a screen reader says its hint.
+    part->setAccessibleName(ShortHint(hint));
+  }
   // Keys reach the box, which hands them to its line edit itself.
   combo->installEventFilter(this);
   return combo;

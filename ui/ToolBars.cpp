@@ -105,7 +105,7 @@ TStandardBar::TStandardBar(QAction* newItem, QAction* openItem, QAction* saveIte
 }
 
 QAction* TStandardBar::Add(const QString& hint, const QIcon& icon, bool checkable) {
-  auto* action = new QAction(icon, hint.section('|', 0, 0), this);
+  auto* action = new QAction(icon, ShortHint(hint), this);
   SetHint(action, hint);
   action->setCheckable(checkable);
   addAction(action);

@@ -210,14 +210,16 @@ void TTopPanel::LoadPanelBackground() {
       TopPaintBox->show();
       SetPanelColor(this, Qt::black);
       PanelPicture = QImage();
-      FShowsCheckerboard = false;
+      FCheckerboardRatio = 0;
       try {
         if (!LoadPicture) throw std::runtime_error("no picture reader");
         PanelPicture = LoadPicture(FSettings.GetString("PanelBitmapFile"));
       } catch (const std::exception&) {
         // A picture that cannot be used is never reported: the checkerboard stands in.
-        FShowsCheckerboard = bool(Checkerboard);
-        PanelPicture = Checkerboard ? Checkerboard(TopPaintBox->devicePixelRatioF()) : QImage();
+        if (Checkerboard) {
+          FCheckerboardRatio = TopPaintBox->devicePixelRatioF();
+          PanelPicture = Checkerboard(FCheckerboardRatio);
+        }
       }
       break;
     default:
@@ -236,8 +238,11 @@ void TTopPanel::TopPaintBoxPaint(QPainter& painter) {
       break;
     case Picture:
       // The window may have moved to a screen of another density since the tile was drawn.
-      if (FShowsCheckerboard && PanelPicture.devicePixelRatio() != PaintRatio(painter))
-        PanelPicture = Checkerboard(PaintRatio(painter));
+      // Compared with the ratio asked for, not the tile's own: that is rounded to whole pixels.
+      if (FCheckerboardRatio != 0 && FCheckerboardRatio != PaintRatio(painter)) {
+        FCheckerboardRatio = PaintRatio(painter);
+        PanelPicture = Checkerboard(FCheckerboardRatio);
+      }
       PaintTiled(painter, w, h, PanelPicture);
       break;
     default:

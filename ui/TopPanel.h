@@ -75,7 +75,8 @@ class TTopPanel : public QFrame {
   void ShowTitle();
 
   SettingsStore& FSettings;
-  bool FShowsCheckerboard = false;
+  // The device pixel ratio the checkerboard in PanelPicture was drawn for; 0: no checkerboard.
+  qreal FCheckerboardRatio = 0;
   QString FTitle;
   QMenu* FContextMenu = nullptr;
 };

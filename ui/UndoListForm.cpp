@@ -125,7 +125,9 @@ TUndoListForm::TUndoListForm(QWidget* owner) : QWidget(owner, Qt::Popup) {
 }
 
 void TUndoListForm::MakeGlyphs(qreal ratio) {
-  if (!EnterGlyph.isNull() && EnterGlyph.devicePixelRatio() == ratio) return;
+  // The glyphs' own ratio is rounded to whole pixels: the one asked for is what is compared.
+  if (ratio == FGlyphRatio) return;
+  FGlyphRatio = ratio;
   const QPalette& palette = UndoList->palette();
   EnterGlyph = Glyph(true, palette.color(QPalette::Base), palette.color(QPalette::Text), ratio);
   EnterGlyphSelected = Glyph(true, palette.color(QPalette::Highlight),

@@ -51,4 +51,5 @@ class TUndoListForm : public QWidget {
 
  private:
   QEventLoop* FLoop = nullptr;
+  qreal FGlyphRatio = 0;  // what the glyphs were drawn for; 0: not yet
 };

@@ -65,3 +65,13 @@ void NameSpinBoxEdits(QWidget* widget) {
       edit->setAccessibleName(iface->text(QAccessible::Name));
   }
 }
+
+void NameAfter(QWidget* widget, const QString& caption) {
+  QString name;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    // "&&" shows one "&"; a lone one marks the mnemonic.
+    if (caption[i] == QLatin1Char('&') && ++i == caption.size()) break;
+    name += caption[i];
+  }
+  widget->setAccessibleName(name);
+}

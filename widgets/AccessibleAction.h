@@ -28,3 +28,7 @@ TAccessibleAction* SetAccessibleAction(QWidget* widget, QAccessible::Role role,
 // A spin box's own edit holds the focus and is what a screen reader reads out: every spin box in
 // the widget lends its edit its name (its own, or its label's). Call once the labels are set.
 void NameSpinBoxEdits(QWidget* widget);
+
+// Names a control that has no label of its own after the caption shown beside it (a radio
+// button's, a check box's or a label's text), its mnemonic '&' dropped.
+void NameAfter(QWidget* widget, const QString& caption);

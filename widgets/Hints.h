@@ -4,12 +4,16 @@
 
 #include <QString>
 
+inline QString ShortHint(const QString& hint) {
+  return hint.section('|', 0, 0);
+}
+
 inline QString LongHint(const QString& hint) {
   return hint.contains('|') ? hint.section('|', 1) : hint;
 }
 
 template <class Target>
 void SetHint(Target* target, const QString& hint) {
-  target->setToolTip(hint.section('|', 0, 0));
+  target->setToolTip(ShortHint(hint));
   target->setStatusTip(LongHint(hint));
 }

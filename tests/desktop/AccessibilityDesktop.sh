@@ -19,11 +19,8 @@ done
 work=$(mktemp -d)
 chmod 700 "$work"
 trap 'rm -rf "$work"' EXIT
-# Every folder the program keeps things in is the test's own; the start asks nothing.
-export ZABO_CONFIG_HOME="$work/cfg" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
-export XDG_CONFIG_HOME="$work/xdg-config" XDG_DATA_HOME="$work/xdg-data" HOME="$work"
-mkdir -m 700 "$work/cfg" "$work/run"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantorel\\Zabo\\1.90\\MainForm\\FileAssociations]\r\n"CheckOnAppStart"="False"\r\n\r\n' \
-  >"$work/cfg/registry.reg"
+. "$(dirname "$0")/WaitFor.sh"
+own_zabo_folders "$work"
+export HOME="$work"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 exec dbus-run-session -- "$python" "$(dirname "$0")/AccessibilityWalk.py" "$bin/zabo" "$work"

@@ -19,17 +19,14 @@ desktop=$(sed -n 's/^UseIn=\([^;]*\).*/\1/p' "$backend")
 work=$(mktemp -d)
 mkdir -m 700 "$work/run" "$work/cfg"
 cleanup() {
-  local pid
-  for pid in $(pgrep -u "$(id -u)"); do
-    grep -qz "^XDG_RUNTIME_DIR=$work/run\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid"
-  done
+  end_processes_with "XDG_RUNTIME_DIR=$work/run" -u "$(id -u)"
   wait 2>/dev/null
   # The document portal, started with the others, mounts its files there.
   grep -q " $work/run/doc " /proc/mounts && fusermount3 -u "$work/run/doc" 2>/dev/null
   rm -rf "$work"
 }
-trap cleanup EXIT
 . "$(dirname "$0")/WaitFor.sh"
+trap cleanup EXIT
 # The Wayland session is only named: the portal is what is checked, drawn nowhere.
 export XDG_RUNTIME_DIR="$work/run" HOME="$work" ZABO_CONFIG_HOME="$work/cfg" \
   XDG_CURRENT_DESKTOP="$desktop" QT_QPA_PLATFORM=offscreen WAYLAND_DISPLAY=wayland-none \

@@ -34,14 +34,8 @@ start_zabo() {
   zabo_pid=$!
 }
 
-# Every folder the program keeps things in is the test's own.
-export ZABO_CONFIG_HOME="$work/cfg" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run"
-export XDG_CONFIG_HOME="$work/xdg-config" XDG_DATA_HOME="$work/xdg-data"
+own_zabo_folders "$work"
 recovery="$work/state/zabo/recovery"
-mkdir -m 700 "$work/cfg" "$work/run"
-# The file-type test at start would ask before the window shows; this test is not about it.
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantorel\\Zabo\\1.90\\MainForm\\FileAssociations]\r\n"CheckOnAppStart"="False"\r\n\r\n' \
-  >"$work/cfg/registry.reg"
 notebook="$work/notes.zbd"
 "$bin/zabo-doc" new "$notebook" || fail "zabo-doc new"
 

@@ -20,9 +20,8 @@ chmod 700 "$work"
 pids=()
 cleanup() {
   # Zabo was started by the tray, not by us: find ours by the settings folder they were given.
-  for pid in $(pgrep -x zabo) $(pgrep -x zabotray); do
-    grep -qz "^ZABO_CONFIG_HOME=$work/cfg\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid"
-  done
+  local name
+  for name in zabo zabotray; do end_processes_with "ZABO_CONFIG_HOME=$work/cfg" -x "$name"; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"

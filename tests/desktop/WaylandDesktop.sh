@@ -38,13 +38,11 @@ cp "$bin/zabo" "$bin/zabotray" "$bin/zabo-doc" "$home/bin/"
 cleanup() {
   # Everything of the session, whoever started it (the tray, sway, the bar's status command):
   # found by the runtime folder it was given.
-  local pid
-  for pid in $(pgrep -u "$(id -u "${as[@]:+nobody}")" 2>/dev/null); do
-    grep -qz "^XDG_RUNTIME_DIR=$home/run\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid"
-  done
+  end_processes_with "XDG_RUNTIME_DIR=$home/run" -u "$(id -u "${as[@]:+nobody}")"
   wait 2>/dev/null
   rm -rf "$work"
 }
+. "$(dirname "$0")/WaitFor.sh"
 trap cleanup EXIT
 fail() {
   echo "FAILED: $*"
@@ -60,7 +58,6 @@ walk(json.load(sys.stdin))' 2>/dev/null
   done
   exit 1
 }
-. "$(dirname "$0")/WaitFor.sh"
 
 bus="unix:path=$home/run/bus"
 in_session() {

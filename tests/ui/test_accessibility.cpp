@@ -27,6 +27,7 @@
 #include "ui/ToolBars.h"
 #include "ui/TopPanel.h"
 #include "ui/UndoListForm.h"
+#include "widgets/AccessibleAction.h"
 
 namespace {
 
@@ -230,6 +231,24 @@ TEST_F(MainFormTest, TheAssociationDialogIsNamedAndTabbedInReadingOrder) {
   };
   Form->ToolsFileAssoc();
   EXPECT_TRUE(checked);
+}
+
+// A control without a label of its own reads as its caption does on the screen.
+TEST(NameAfter, TheCaptionLosesItsMnemonicOnly) {
+  const struct {
+    const char* Caption;
+    const char* Name;
+  } cases[] = {{"&Obrázek:", "Obrázek:"},
+               {"Otevřít jiný &soubor:", "Otevřít jiný soubor:"},
+               {"Tisk && náhled", "Tisk & náhled"},
+               {"&&&Ano", "&Ano"},
+               {"Konec&", "Konec"},
+               {"bez zkratky", "bez zkratky"}};
+  QWidget widget;
+  for (const auto& c : cases) {
+    NameAfter(&widget, QString::fromUtf8(c.Caption));
+    EXPECT_EQ(Name(&widget), QString::fromUtf8(c.Name)) << c.Caption;
+  }
 }
 
 TEST(AboutBox, TheLinksAreNamedAndTheKeyboardFollowsThem) {

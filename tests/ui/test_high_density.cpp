@@ -162,6 +162,15 @@ TEST(HighDensity, TheUndoListsGlyphsAreDrawnForItsScreen) {
     // The entries keep their width in the window's pixels.
     EXPECT_EQ(form.EntryWidth("ab\r\ncd\te"), width);
   }
+  // Asked again for the same screen (the list opens there once more), the glyphs stay as drawn,
+  // also where the ratio gives no whole number of pixels.
+  for (qreal ratio : {2.0, 1.25, 1.1}) {
+    SCOPED_TRACE(ratio);
+    form.MakeGlyphs(ratio);
+    const qint64 drawn = form.EnterGlyph.cacheKey();
+    form.MakeGlyphs(ratio);
+    EXPECT_EQ(form.EnterGlyph.cacheKey(), drawn) << "the glyphs were drawn again";
+  }
 }
 
 // Where in the picture the drawing's opaque pixels all appear, if anywhere.
@@ -222,6 +231,15 @@ TEST_F(MainFormTest, TheCheckerboardIsDrawnAgainForTheScreensDensity) {
   EXPECT_EQ(drawn.pixelColor(29, 17), QColor(128, 128, 128));
   Render(panel.TopPaintBox, 1);
   EXPECT_EQ(panel.PanelPicture.size(), QSize(16, 16));
+  // Painted again on the same screen, the tile is not drawn anew, also where the ratio gives no
+  // whole number of pixels for it (1.1: 18 pixels, a tile ratio of 1.125).
+  for (qreal ratio : {1.5, 1.1}) {
+    SCOPED_TRACE(ratio);
+    Render(panel.TopPaintBox, ratio);
+    const qint64 tile = panel.PanelPicture.cacheKey();
+    Render(panel.TopPaintBox, ratio);
+    EXPECT_EQ(panel.PanelPicture.cacheKey(), tile) << "the checkerboard was drawn on every paint";
+  }
 }
 
 TEST_F(MainFormTest, DialogPicturesAreDrawnAtTheScreensDensity) {
