@@ -94,9 +94,13 @@ std::string MimePackageXml(const TAssociation& a) {
   xml += "    <icon name=\"" + XmlEscaped(MimeIconName(a)) + "\"/>\n";
   for (const std::string& e : TFileAssociations::SplitExtensions(a.Extensions))
     xml += "    <glob pattern=\"*." + XmlEscaped(Lower(e)) + "\" case-sensitive=\"false\"/>\n";
-  if (!a.Magic.empty())
-    xml += "    <magic priority=\"50\">\n      <match type=\"string\" offset=\"0\" value=\"" +
-           XmlEscaped(a.Magic) + "\"/>\n    </magic>\n";
+  if (!a.Magics.empty()) {
+    // Any one of the matches identifies the type.
+    xml += "    <magic priority=\"50\">\n";
+    for (const std::string& magic : a.Magics)
+      xml += "      <match type=\"string\" offset=\"0\" value=\"" + XmlEscaped(magic) + "\"/>\n";
+    xml += "    </magic>\n";
+  }
   xml += "  </mime-type>\n</mime-info>\n";
   return xml;
 }

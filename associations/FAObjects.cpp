@@ -24,7 +24,9 @@ TAssociations ZaboAssociations() {
   document.IconSource = 0;
   document.IconIndex = 1;
   document.Actions = {{"open", 0, "", "\"%1\""}};
-  document.Magic = "KVFF0106";
+  // A plain notebook; a locked one (the control byte after "ZBDLOCK" is left out: the MIME
+  // package holds printable text).
+  document.Magics = {"KVFF0106", "ZBDLOCK"};
   return {document};
 }
 

@@ -21,8 +21,9 @@ struct TAssociation {
   std::string IconFile;
   std::int32_t IconIndex = 0;  // 0: the program's icon, 1: its document icon
   TActions Actions;
-  // Bytes at offset 0 that identify such a file whatever its name; empty for none.
-  std::string Magic;
+  // Printable bytes at offset 0 that identify such a file whatever its name, one string for each
+  // kind the type covers; none for a type known by its extension alone.
+  std::vector<std::string> Magics;
 };
 using TAssociations = std::vector<TAssociation>;
 

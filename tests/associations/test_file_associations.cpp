@@ -14,6 +14,7 @@
 
 #include "associations/DesktopForms.h"
 #include "associations/FileAssociations.h"
+#include "core/NativeFormat.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "support/TempFiles.h"
@@ -183,7 +184,8 @@ TEST_F(FileAssociationsTest, RegisteringWritesEveryPieceOfTheType) {
        {"<mime-type type=\"application/x-zabo-document\">", "<comment>dokument Zabo</comment>",
         "<icon name=\"application-x-zabo-document\"/>",
         "<glob pattern=\"*.zbd\" case-sensitive=\"false\"/>",
-        "<match type=\"string\" offset=\"0\" value=\"KVFF0106\"/>"})
+        "<match type=\"string\" offset=\"0\" value=\"KVFF0106\"/>",
+        "<match type=\"string\" offset=\"0\" value=\"ZBDLOCK\"/>"})
     EXPECT_NE(package.find(part), std::string::npos) << part << "\n" << package;
 
   std::string entry = Entry();
@@ -365,7 +367,9 @@ TEST_F(XdgMimeTest, DesktopAgreesWithWhatWasRegistered) {
                     "(shared-mime-info)";
   WriteBytes(Dir.Path("Notes.ZBD"), "KVFF0106 and the rest");
   WriteBytes(Dir.Path("renamed"), "KVFF0106 and the rest");
-  for (const char* name : {"Notes.ZBD", "renamed"})
+  // A locked notebook is known by its own first bytes, also without its extension.
+  WriteBytes(Dir.Path("renamed-locked"), std::string(LockedMagic) + " and the rest");
+  for (const char* name : {"Notes.ZBD", "renamed", "renamed-locked"})
     EXPECT_EQ(Query({"filetype", QString::fromStdString(Dir.Path(name))}), Mime) << name;
 
   Unregister();
