@@ -51,6 +51,12 @@ void TInterchangeCommands::FileExport() {
   // A Markdown export is a folder: the name chosen for it is the folder's, without ".md".
   if (markdown && suffix == "md") path.chop(3);
   if (!markdown && suffix.isEmpty()) path += ".html";
+  // The export holds the notes as plain text: a locked notebook's reader is told first.
+  if (FDocument.Locked() &&
+      FPrompts.MessageBox("Export „" + QFileInfo(path).fileName().toStdString() +
+                              "“ nebude zamčený heslem a kdokoli si ho přečte. Přesto exportovat?",
+                          "Zabo", TMsgIcon::Warning, TMsgButtons::YesNo) != TMsgResult::Yes)
+    return;
   try {
     TWaitCursor wait;
     if (markdown)

@@ -308,6 +308,48 @@ INSTANTIATE_TEST_SUITE_P(Formats, LockedSaveAsTest,
                                            TSaveAsCase{"CvdNo", "copy.cvd", TMsgResult::No}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// An export is never locked: it is written only after the same kind of warning.
+TEST_F(LockedWindowTest, AnExportIsWrittenOnlyAfterTheWarning) {
+  const std::string path = WriteLocked("notes.zbd", Secret);
+  Asked.Answers = {"heslo"};
+  Create({QString::fromStdString(path)});
+  // Whether the file, or a file in the folder, at `root` holds the notes.
+  const auto holdsSecret = [](const fs::path& root) {
+    if (fs::is_regular_file(root)) return Contains(ReadBytes(root.string()), Secret);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file() && Contains(ReadBytes(entry.path().string()), Secret)) return true;
+    return false;
+  };
+  const struct {
+    const char* Chosen;
+    const char* Written;  // the web page, or the Markdown folder: the name in the warning
+    TMsgResult Answer;
+  } cases[] = {{"web.html", "web.html", TMsgResult::No},
+               {"web.html", "web.html", TMsgResult::Yes},
+               {"notes.md", "notes", TMsgResult::No},
+               {"notes.md", "notes", TMsgResult::Yes}};
+  for (const auto& c : cases) {
+    const bool yes = c.Answer == TMsgResult::Yes;
+    SCOPED_TRACE(std::string(c.Chosen) + (yes ? " yes" : " no"));
+    Prompts.Asked.clear();
+    Dialogs.SaveAnswers.push_back(Dir.Path(c.Chosen));
+    Prompts.Answers = {c.Answer};
+    Form->findChild<QAction*>("ExportItem")->trigger();
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].Text, "Export „" + std::string(c.Written) +
+                                         "“ nebude zamčený heslem a kdokoli si ho přečte. Přesto exportovat?");
+    EXPECT_EQ(Prompts.Asked[0].Buttons, TMsgButtons::YesNo);
+    const fs::path written = Dir.Path(c.Written);
+    ASSERT_EQ(fs::exists(written), yes);
+    if (yes) {
+      EXPECT_TRUE(holdsSecret(written));
+    }
+  }
+  // The notebook itself stays locked and unchanged.
+  EXPECT_TRUE(IsLocked(path));
+  EXPECT_FALSE(Doc().Modified());
+}
+
 TEST_F(LockedWindowTest, APlainNotebookIsSavedAsTextWithoutAWarning) {
   const std::string path = WriteDocument("plain.zbd", {"Group:page"});
   Create({QString::fromStdString(path)});
