@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "widgets/AccessibleAction.h"
 #include "widgets/Tahoma.h"
 
 namespace {
@@ -19,6 +20,8 @@ QLineEdit* PasswordField(const QString& objectName, QWidget* parent) {
   // Neither the desktop's input methods nor its clipboard history get to see it.
   edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   edit->setContextMenuPolicy(Qt::NoContextMenu);
+  // Nor does a screen reader speak it.
+  HideHiddenTextFromAssistiveTools();
   edit->setMinimumWidth(340);
   return edit;
 }

@@ -75,3 +75,69 @@ void NameAfter(QWidget* widget, const QString& caption) {
   }
   widget->setAccessibleName(name);
 }
+
+namespace {
+
+QAccessible::UpdateHandler ToolkitUpdateHandler = nullptr;
+
+void HidingUpdateHandler(QAccessibleEvent* event);
+
+// On to where the toolkit would have sent it: a handler installed before ours, or else the
+// platform's bridge, which the toolkit reaches only while no handler is installed.
+void PassOn(QAccessibleEvent* event) {
+  if (ToolkitUpdateHandler) {
+    ToolkitUpdateHandler(event);
+    return;
+  }
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(&HidingUpdateHandler);
+}
+
+// What a field that hides its text shows of `text`, as its accessible value does.
+QString Shown(const QLineEdit* edit, const QString& text) {
+  return edit->echoMode() == QLineEdit::NoEcho ? QString() : QString(text.size(), QLatin1Char('*'));
+}
+
+void HidingUpdateHandler(QAccessibleEvent* event) {
+  const auto* edit = qobject_cast<const QLineEdit*>(event->object());
+  if (!edit || edit->echoMode() == QLineEdit::Normal) {
+    PassOn(event);
+    return;
+  }
+  QObject* object = event->object();
+  switch (event->type()) {
+    case QAccessible::TextInserted: {
+      const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+      QAccessibleTextInsertEvent hidden(object, inserted->changePosition(),
+                                        Shown(edit, inserted->textInserted()));
+      PassOn(&hidden);
+      return;
+    }
+    case QAccessible::TextRemoved: {
+      const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+      QAccessibleTextRemoveEvent hidden(object, removed->changePosition(),
+                                        Shown(edit, removed->textRemoved()));
+      PassOn(&hidden);
+      return;
+    }
+    case QAccessible::TextUpdated: {
+      const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+      QAccessibleTextUpdateEvent hidden(object, updated->changePosition(),
+                                        Shown(edit, updated->textRemoved()),
+                                        Shown(edit, updated->textInserted()));
+      PassOn(&hidden);
+      return;
+    }
+    default:
+      PassOn(event);
+  }
+}
+
+}  // namespace
+
+void HideHiddenTextFromAssistiveTools() {
+  // On top of whatever handles the messages now, unless that is this one already.
+  const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(&HidingUpdateHandler);
+  if (current != &HidingUpdateHandler) ToolkitUpdateHandler = current;
+}

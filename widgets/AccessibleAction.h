@@ -32,3 +32,10 @@ void NameSpinBoxEdits(QWidget* widget);
 // Names a control that has no label of its own after the caption shown beside it (a radio
 // button's, a check box's or a label's text), its mnemonic '&' dropped.
 void NameAfter(QWidget* widget, const QString& caption);
+
+// The toolkit tells assistive tools every character typed into a line edit, also into one that
+// hides what it holds: a screen reader would then speak a password aloud. Once this is called,
+// those messages carry what the field shows instead ('*' for each character, nothing where the
+// field shows nothing). Call it before the first such field is shown; it wraps whatever handler
+// is installed then, and does nothing while its own is.
+void HideHiddenTextFromAssistiveTools();

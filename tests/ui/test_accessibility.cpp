@@ -251,6 +251,75 @@ TEST(NameAfter, TheCaptionLosesItsMnemonicOnly) {
   }
 }
 
+// What reaches assistive tools: each message's kind and texts, copied while it exists.
+std::vector<std::string> Reached;
+
+void RecordMessage(QAccessibleEvent* event) {
+  std::string line = std::to_string(int(event->type()));
+  switch (event->type()) {
+    case QAccessible::TextInserted:
+      line += " +" + static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().toStdString();
+      break;
+    case QAccessible::TextRemoved:
+      line += " -" + static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().toStdString();
+      break;
+    case QAccessible::TextUpdated: {
+      const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+      line += " -" + updated->textRemoved().toStdString() + " +" + updated->textInserted().toStdString();
+      break;
+    }
+    default:
+      break;
+  }
+  Reached.push_back(line);
+}
+
+// A screen reader hears what a password field shows, never what was typed into it.
+TEST(HiddenText, AssistiveToolsGetWhatTheFieldShows) {
+  // The handler the messages would otherwise reach stands in for the desktop's bridge.
+  const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&RecordMessage);
+  HideHiddenTextFromAssistiveTools();
+  HideHiddenTextFromAssistiveTools();  // again: still one layer, not a loop
+  const QAccessible::UpdateHandler hiding = QAccessible::installUpdateHandler(&RecordMessage);
+  ASSERT_NE(hiding, &RecordMessage);
+
+  const struct {
+    QLineEdit::EchoMode Mode;
+    const char* Heard;  // insert "tajne", remove "aj", replace "tajne" by "heslo", focus
+  } cases[] = {{QLineEdit::Normal, "+tajne|-aj|-tajne +heslo"},
+               {QLineEdit::Password, "+*****|-**|-***** +*****"},
+               {QLineEdit::PasswordEchoOnEdit, "+*****|-**|-***** +*****"},
+               {QLineEdit::NoEcho, "+|-|- +"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    QLineEdit edit;
+    edit.setEchoMode(c.Mode);
+    Reached.clear();
+    QAccessibleTextInsertEvent inserted(&edit, 0, "tajne");
+    QAccessibleTextRemoveEvent removed(&edit, 1, "aj");
+    QAccessibleTextUpdateEvent updated(&edit, 0, "tajne", "heslo");
+    QAccessibleEvent focus(&edit, QAccessible::Focus);
+    for (QAccessibleEvent* event : std::initializer_list<QAccessibleEvent*>{&inserted, &removed, &updated, &focus})
+      hiding(event);
+    ASSERT_EQ(Reached.size(), 4u);
+    std::string heard;
+    for (std::size_t i = 0; i < 3; ++i)
+      heard += (i ? "|" : "") + Reached[i].substr(Reached[i].find(' ') + 1);
+    EXPECT_EQ(heard, c.Heard);
+    EXPECT_EQ(Reached[3], std::to_string(int(QAccessible::Focus)));
+  }
+  // Another kind of object is left alone.
+  QLabel label;
+  Reached.clear();
+  QAccessibleTextInsertEvent labelled(&label, 0, "tajne");
+  hiding(&labelled);
+  EXPECT_EQ(Reached, std::vector<std::string>{std::to_string(int(QAccessible::TextInserted)) + " +tajne"});
+
+  // The program's own layer again, over what was there before the test.
+  QAccessible::installUpdateHandler(before == hiding ? nullptr : before);
+  HideHiddenTextFromAssistiveTools();
+}
+
 TEST(AboutBox, TheLinksAreNamedAndTheKeyboardFollowsThem) {
   std::vector<QUrl> opened;
   TAboutInfo info{"Zabo", "1.90", "(c)", "zabo.example", "a@zabo.example", "Více textu"};
