@@ -226,7 +226,17 @@ def walk_dialog(dialog, what, presses):
     return seen
 
 
+# The texts inserted into and removed from controls, as the bus tells them.
+inserted = []
+
+
+def on_text_changed(event):
+    inserted.append(str(event.any_data))
+
+
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed:insert",
+                                       "object:text-changed:delete")
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 log = open(os.path.join(WORK, "zabo.log"), "w")
 zabo = subprocess.Popen([ZABO], env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -294,6 +304,22 @@ try:
     assoc = open_dialog("Asociace typů souborů", "alt+n", "a")
     if assoc is not None:
         walk_dialog(assoc, "associations", 5)
+        key("Escape")
+
+    # A password typed into the lock dialog: the bus tells a screen reader of each character
+    # typed (what Orca speaks), never which character it was.
+    inserted.clear()
+    locking = open_dialog("Zamknout heslem", "alt+s", "h")
+    if locking is not None:
+        field = focused()
+        if field is None or field.getRole() != pyatspi.ROLE_PASSWORD_TEXT:
+            fail(f"lock: the focus is not on a password field: {describe(field) if field else 'nothing'}")
+        subprocess.run(["xdotool", "type", "--delay", "50", "tajne"], check=True)
+        key("BackSpace")
+        pump(1)
+        print(f"  password typed, the bus said: {inserted}")
+        if len(inserted) < 5 or any(text.strip("*") for text in inserted):
+            fail(f"lock: the password's characters reached the bus: {inserted}")
         key("Escape")
 
     # The undo list by the keyboard alone: three steps typed, Tab from the tree to the undo
