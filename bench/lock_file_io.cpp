@@ -8,20 +8,10 @@
 #include <string>
 
 #include "LargeNotebook.h"
+#include "LockedNotebook.h"
 #include "core/AppDocument.h"
-#include "lock/DocumentLock.h"
 
 namespace {
-
-constexpr std::string_view Password = "benchmark heslo";
-
-class TFixedPassword : public IPasswordSource {
- public:
-  std::optional<TSecret> Password(const std::string&, bool again) override {
-    if (again) return std::nullopt;
-    return TSecret::CopyOf(::Password);
-  }
-};
 
 // The plain notebook, and the same locked twice: with the moderate limits every file of the
 // programs has, and with the smallest limits, so that the container's own cost shows without
@@ -32,7 +22,7 @@ struct TSample {
   std::string Moderate = Folder.Path("moderate.zbd");
   std::string Cheap = Folder.Path("cheap.zbd");
   std::size_t Size = 0;
-  TFixedPassword Passwords;
+  TBenchPassword Passwords;
   TDocumentLock Lock{Passwords};
 
   TSample() {
@@ -42,14 +32,8 @@ struct TSample {
     TAppDocument document({.Lock = &Lock});
     document.SetFileName(Plain);
     document.LoadDocument();
-    document.SetLockKey(MakeLockKey(Password));
-    document.SetFileName(Moderate);
-    document.SaveDocument();
-    SetKdfLimitsForTests(TKdfLimits{1, 8});
-    document.SetLockKey(MakeLockKey(Password));
-    SetKdfLimitsForTests(std::nullopt);
-    document.SetFileName(Cheap);
-    document.SaveDocument();
+    SaveLockedCopy(document, Moderate);
+    SaveLockedCopy(document, Cheap, CheapKdfLimits);
   }
 };
 
@@ -61,7 +45,7 @@ TSample& Sample() {
 void Load(benchmark::State& state, const std::string& path) {
   TSample& sample = Sample();
   // The cheap file is read with the cheap limits allowed; the moderate one under the programs'.
-  if (path == sample.Cheap) SetKdfLimitsForTests(TKdfLimits{1, 8});
+  if (path == sample.Cheap) SetKdfLimitsForTests(CheapKdfLimits);
   for (auto _ : state) {
     auto document = std::make_unique<TAppDocument>(TServices{.Lock = &sample.Lock});
     document->SetFileName(path);
@@ -81,7 +65,7 @@ void LoadLocked(benchmark::State& state) { Load(state, Sample().Moderate); }
 
 // What a save of a locked document does not repeat: the key is derived when the password is given.
 void DeriveKey(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(MakeLockKey(Password));
+  for (auto _ : state) benchmark::DoNotOptimize(MakeLockKey(BenchPassword));
 }
 
 void Save(benchmark::State& state, bool locked) {

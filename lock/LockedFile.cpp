@@ -1,9 +1,14 @@
 #include "LockedFile.h"
 
 #include <sodium.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "core/BinaryFile.h"
 #include "core/Document.h"
@@ -61,6 +66,36 @@ void WriteHeader(unsigned char* header, const TLockKey& key, const unsigned char
   std::memcpy(header + 36, streamHeader, StreamHeaderSize);
   crypto_auth_hmacsha512256(header + MacOffset, header, MacOffset, key.MacKey());
 }
+
+// Faults the pages of a large plain text in on another core while this one decrypts into them. The
+// buffer is fresh memory each time, and the system clearing it page by page on first touch costs
+// about as much as the decryption itself; nothing of the text passes through the other thread.
+// Where the system cannot (MADV_POPULATE_WRITE is Linux 5.14) or no thread can be had, the pages
+// are faulted in by the decryption as before.
+class TPrefault {
+ public:
+  TPrefault(unsigned char* data, std::size_t size) {
+    if (size < 8 * LockedChunkSize) return;  // a small notebook's faults cost less than a thread
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Only the pages wholly inside the buffer.
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    try {
+      FThread = std::thread([first, end] {
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  ~TPrefault() {
+    if (FThread.joinable()) FThread.join();
+  }
+  TPrefault(const TPrefault&) = delete;
+  TPrefault& operator=(const TPrefault&) = delete;
+
+ private:
+  std::thread FThread;
+};
 
 class TSealedWriter : public ISealedWriter {
  public:
@@ -170,6 +205,8 @@ TOpenedFile OpenLockedFile(const std::string& fileName, IPasswordSource& passwor
   if (crypto_secretstream_xchacha20poly1305_init_pull(&stream, header + 36, key->StreamKey()) != 0)
     Damaged(fileName);
   TOpenedFile opened{key, TWipedBuffer(static_cast<std::size_t>(plainSize))};
+  // Joined before the buffer is handed on or, on damage, wiped and freed.
+  const TPrefault prefault(opened.Native.Data(), static_cast<std::size_t>(plainSize));
   std::size_t done = 0;
   bool final = false;
   for (std::uint64_t c = 0; c < chunks; ++c) {

@@ -1,5 +1,5 @@
 // A shown main window for the widget benchmarks, with its own settings folder, declining every
-// question.
+// question but a locked notebook's password, which it gives once without a dialog.
 #pragma once
 
 #include <QApplication>
@@ -7,12 +7,25 @@
 #include <string>
 
 #include "../../tests/support/TempFiles.h"
+#include "../LockedNotebook.h"
 #include "associations/FACheckForm.h"
 #include "core/Services.h"
 #include "platform/Registry.h"
 #include "ui/AppMainForm.h"
 #include "ui/PageTree.h"
 #include "ui/PageTreeModel.h"
+#include "ui/PasswordDialog.h"
+
+class TBenchPasswordPrompts : public IPasswordPrompts {
+ public:
+  std::optional<TSecret> Password(const std::string& name, bool again) override {
+    return FSource.Password(name, again);
+  }
+  std::optional<TSecret> NewPassword(const std::string&, bool) override { return std::nullopt; }
+
+ private:
+  TBenchPassword FSource;
+};
 
 struct TBenchWindow {
   TTempDir Config;
@@ -20,6 +33,7 @@ struct TBenchWindow {
   TFixedPrompts Prompts{TMsgResult::No};
   TMemoryClipboard Clipboard;
   TManualTicks Ticks;
+  TBenchPasswordPrompts Passwords;
   std::unique_ptr<TMainForm> Form;
 
   TBenchWindow() {
@@ -32,6 +46,7 @@ struct TBenchWindow {
     context.Prompts = &Prompts;
     context.Clipboard = &Clipboard;
     context.Ticks = &Ticks;
+    context.Passwords = &Passwords;
     context.RunCheckDialog = [](TCheckForm&) { return false; };
     Form = std::make_unique<TMainForm>(context);
     Form->show();

@@ -123,6 +123,27 @@ TEST_F(LockedFile, RoundTripsKeepEveryByteAndNoPlainText) {
   }
 }
 
+// A notebook large enough that its plain text's pages are faulted in on another thread while the
+// decryption fills them: every byte arrives, and damage in its last chunk still reads nothing.
+TEST_F(LockedFile, ALargeNotebookComesBackWholeAndItsDamagedEndReadsNothing) {
+  TAppDocument document;
+  for (int p = 0; p < 100; ++p)
+    AddPage(document, "Strana " + std::to_string(p),
+            std::string(100000 + p, static_cast<char>('a' + p % 26)) + "\r\nkonec");
+  document.SetActive(99, 0);
+  const std::string native = NativeBytes(document);
+  ASSERT_GT(native.size(), 8 * LockedChunkSize);
+  const std::string path = SaveLocked(document, "large.zbd");
+  Load(path, {"heslo"});
+  EXPECT_TRUE(NativeBytes(Loaded) == native);
+
+  std::string sealed = ReadBytes(path);
+  sealed[sealed.size() - Overhead - 1] ^= 1;
+  const std::string probe = Dir.Path("probe.zbd");
+  WriteBytes(probe, sealed);
+  EXPECT_EQ(Refused(probe, {"heslo"}), Damaged(probe));
+}
+
 TEST_F(LockedFile, AWrongPasswordIsAskedAgainAndCancellingReadsNothing) {
   TAppDocument document;
   AddPage(document, "tajné", "obsah");
