@@ -48,11 +48,28 @@ class THtmlWriter {
   std::string FBuffer;
 };
 
+// Bytes that AppendEscaped does not copy as they are (a lead byte 0xC2 only before a C1 control).
+constexpr std::array<bool, 256> MakeNeedsAttention() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = c != '\n' && c != '\t';
+  for (unsigned char c : {'&', '<', '>', '"', '\'', '\x7F', '\xC2'}) table[c] = true;
+  return table;
+}
+constexpr auto NeedsAttention = MakeNeedsAttention();
+
 // UTF-8 text escaped for HTML and XML alike. Control characters no page may hold become U+FFFD;
 // every line break becomes LF (the text keeps its breaks through white-space:pre-wrap).
 void AppendEscaped(std::string& out, std::string_view s) {
+  // The bytes between two that need attention go out in one piece.
+  std::size_t done = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
+    if (!NeedsAttention[static_cast<unsigned char>(c)]) continue;
+    const bool c1 = c == '\xC2' && i + 1 < s.size() &&
+                    static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+    if (c == '\xC2' && !c1) continue;
+    out.append(s.data() + done, i - done);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -60,22 +77,14 @@ void AppendEscaped(std::string& out, std::string_view s) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
       case '\r': out += '\n'; break;
-      case '\n':
-      case '\t': out += c; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          out += "\xEF\xBF\xBD";
-        } else if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() &&
-                   static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-          // A C1 control (the bytes code page 1250 leaves undefined).
-          out += "\xEF\xBF\xBD";
-          ++i;
-        } else {
-          out += c;
-        }
+        // A control character; a C1 control (the bytes code page 1250 leaves undefined) is two.
+        out += "\xEF\xBF\xBD";
+        if (c1) ++i;
     }
+    done = i + 1;
   }
+  out.append(s.data() + done, s.size() - done);
 }
 
 constexpr std::array<std::string_view, 10> LinkPrefixes = {
@@ -107,14 +116,27 @@ std::size_t LinkLength(std::string_view s) {
   return 0;
 }
 
+// The first letters of LinkPrefixes in either case, and the bytes that make a letter the middle
+// of a word (or of a dotted name) rather than where an address may start. ASCII only, so the page
+// does not depend on the locale.
+constexpr std::array<bool, 256> MakeByteSet(std::string_view lower, bool digits) {
+  std::array<bool, 256> set{};
+  for (char c : lower) {
+    set[static_cast<unsigned char>(c)] = true;
+    if (c >= 'a' && c <= 'z') set[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+  }
+  for (char c = '0'; digits && c <= '9'; ++c) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+constexpr auto LinkStart = MakeByteSet("hwfmntg", false);
+constexpr auto InsideWord = MakeByteSet("abcdefghijklmnopqrstuvwxyz.", true);
+
 // A text with its web addresses as links.
 void AppendText(std::string& out, std::string_view utf8) {
+  const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t done = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i] | 0x20;
-    if (c != 'h' && c != 'w' && c != 'f' && c != 'm' && c != 'n' && c != 't' && c != 'g') continue;
-    if (i > 0 && (std::isalnum(static_cast<unsigned char>(utf8[i - 1])) || utf8[i - 1] == '.'))
-      continue;
+    if (!LinkStart[u[i]] || (i > 0 && InsideWord[u[i - 1]])) continue;
     const std::size_t n = LinkLength(utf8.substr(i));
     if (n == 0) continue;
     AppendEscaped(out, utf8.substr(done, i - done));

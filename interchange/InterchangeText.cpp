@@ -1,6 +1,7 @@
 #include "InterchangeText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Cp1250.h"
 
@@ -12,12 +13,22 @@ std::string ModelToUtf8Lf(std::string_view text) {
 
 void AssignModelAsUtf8Lf(std::string& out, std::string_view text) {
   AssignCp1250AsUtf8(out, text);
-  // Each CR LF becomes LF, in place.
-  std::size_t to = out.find("\r\n");
-  if (to == std::string::npos) return;
+  // Each CR LF becomes LF, in place: the runs between the CRs move in one piece each.
+  std::size_t from = out.find("\r\n");
+  if (from == std::string::npos) return;
+  char* const data = out.data();
   const std::size_t n = out.size();
-  for (std::size_t from = to; from < n; ++from)
-    if (out[from] != '\r' || from + 1 == n || out[from + 1] != '\n') out[to++] = out[from];
+  std::size_t to = from;
+  while (from < n) {
+    // At a CR: dropped before an LF, kept otherwise; the run after it goes up to the next CR.
+    if (from + 1 == n || data[from + 1] != '\n') data[to++] = '\r';
+    ++from;
+    const void* cr = std::memchr(data + from, '\r', n - from);
+    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : n;
+    std::memmove(data + to, data + from, end - from);
+    to += end - from;
+    from = end;
+  }
   out.resize(to);
 }
 
