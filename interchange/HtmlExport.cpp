@@ -48,14 +48,51 @@ class THtmlWriter {
   std::string FBuffer;
 };
 
-// Bytes that AppendEscaped does not copy as they are (a lead byte 0xC2 only before a C1 control).
-constexpr std::array<bool, 256> MakeNeedsAttention() {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 0x20; ++c) table[c] = c != '\n' && c != '\t';
-  for (unsigned char c : {'&', '<', '>', '"', '\'', '\x7F', '\xC2'}) table[c] = true;
+// What a byte of UTF-8 text is to the page, as bits.
+enum : unsigned char {
+  // Escaped or replaced (a lead byte 0xC2 only before a C1 control).
+  NeedsAttention = 1,
+  // A first letter of LinkPrefixes, in either case.
+  MayStartLink = 2,
+  // Neither a letter, a digit nor a dot, so an address may start after it. ASCII only, so the page
+  // does not depend on the locale. Four times MayStartLink, so a shift turns one into the other.
+  LinkMayFollow = 8,
+};
+
+constexpr std::array<unsigned char, 256> MakeByteClass() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    const bool inWord = letter || (c >= '0' && c <= '9') || c == '.';
+    if (!inWord) table[c] |= LinkMayFollow;
+    if (c < 0x20 && c != '\n' && c != '\t') table[c] |= NeedsAttention;
+  }
+  for (unsigned char c : {'&', '<', '>', '"', '\'', '\x7F', '\xC2'}) table[c] |= NeedsAttention;
+  for (unsigned char c : std::string_view("hwfmntgHWFMNTG")) table[c] |= MayStartLink;
   return table;
 }
-constexpr auto NeedsAttention = MakeNeedsAttention();
+constexpr auto ByteClass = MakeByteClass();
+
+// Puts out what s[i] (a byte that needs attention) stands for and returns the number of bytes it
+// took, or 0 when it goes out as it is after all (0xC2 that leads another character).
+std::size_t AppendEscape(std::string& out, std::string_view s, std::size_t i) {
+  switch (s[i]) {
+    case '&': out += "&amp;"; return 1;
+    case '<': out += "&lt;"; return 1;
+    case '>': out += "&gt;"; return 1;
+    case '"': out += "&quot;"; return 1;
+    case '\'': out += "&#39;"; return 1;
+    case '\r': out += '\n'; return 1;
+    case '\xC2':
+      // A C1 control (the bytes code page 1250 leaves undefined).
+      if (i + 1 == s.size() || static_cast<unsigned char>(s[i + 1]) < 0x80 ||
+          static_cast<unsigned char>(s[i + 1]) > 0x9F)
+        return 0;
+      out += "\xEF\xBF\xBD";
+      return 2;
+    default: out += "\xEF\xBF\xBD"; return 1;
+  }
+}
 
 // UTF-8 text escaped for HTML and XML alike. Control characters no page may hold become U+FFFD;
 // every line break becomes LF (the text keeps its breaks through white-space:pre-wrap).
@@ -63,25 +100,14 @@ void AppendEscaped(std::string& out, std::string_view s) {
   // The bytes between two that need attention go out in one piece.
   std::size_t done = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (!NeedsAttention[static_cast<unsigned char>(c)]) continue;
-    const bool c1 = c == '\xC2' && i + 1 < s.size() &&
-                    static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-    if (c == '\xC2' && !c1) continue;
+    if (!(ByteClass[static_cast<unsigned char>(s[i])] & NeedsAttention)) continue;
     out.append(s.data() + done, i - done);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\r': out += '\n'; break;
-      default:
-        // A control character; a C1 control (the bytes code page 1250 leaves undefined) is two.
-        out += "\xEF\xBF\xBD";
-        if (c1) ++i;
+    const std::size_t taken = AppendEscape(out, s, i);
+    if (taken == 0) {
+      done = i;
+      continue;
     }
+    i += taken - 1;
     done = i + 1;
   }
   out.append(s.data() + done, s.size() - done);
@@ -116,30 +142,27 @@ std::size_t LinkLength(std::string_view s) {
   return 0;
 }
 
-// The first letters of LinkPrefixes in either case, and the bytes that make a letter the middle
-// of a word (or of a dotted name) rather than where an address may start. ASCII only, so the page
-// does not depend on the locale.
-constexpr std::array<bool, 256> MakeByteSet(std::string_view lower, bool digits) {
-  std::array<bool, 256> set{};
-  for (char c : lower) {
-    set[static_cast<unsigned char>(c)] = true;
-    if (c >= 'a' && c <= 'z') set[static_cast<unsigned char>(c - 'a' + 'A')] = true;
-  }
-  for (char c = '0'; digits && c <= '9'; ++c) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}
-constexpr auto LinkStart = MakeByteSet("hwfmntg", false);
-constexpr auto InsideWord = MakeByteSet("abcdefghijklmnopqrstuvwxyz.", true);
-
-// A text with its web addresses as links.
+// A text with its web addresses as links, escaped in the same pass.
 void AppendText(std::string& out, std::string_view utf8) {
   const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t done = 0;
+  // The class of the byte before, as if a blank were there at the start.
+  unsigned char before = LinkMayFollow;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (!LinkStart[u[i]] || (i > 0 && InsideWord[u[i - 1]])) continue;
+    const unsigned char now = ByteClass[u[i]];
+    const unsigned char wanted = NeedsAttention | ((before >> 2) & MayStartLink);
+    before = now;
+    if (!(now & wanted)) continue;
+    if (now & NeedsAttention) {
+      out.append(utf8.data() + done, i - done);
+      const std::size_t taken = AppendEscape(out, utf8, i);
+      done = i + taken;
+      if (taken == 2) before = ByteClass[u[++i]];
+      continue;
+    }
     const std::size_t n = LinkLength(utf8.substr(i));
     if (n == 0) continue;
-    AppendEscaped(out, utf8.substr(done, i - done));
+    out.append(utf8.data() + done, i - done);
     std::string_view link = utf8.substr(i, n);
     out += "<a href=\"";
     if (StartsWithNoCase(link, "www.")) out += "http://";
@@ -148,10 +171,11 @@ void AppendText(std::string& out, std::string_view utf8) {
     out += "\">";
     AppendEscaped(out, link);
     out += "</a>";
+    // The byte after an address cannot start another (it ends the address), so before may stay.
     i += n - 1;
     done = i + 1;
   }
-  AppendEscaped(out, utf8.substr(done));
+  out.append(utf8.data() + done, utf8.size() - done);
 }
 
 void AppendName(std::string& out, std::string& scratch, const std::string& cp1250) {
