@@ -142,26 +142,43 @@ std::size_t LinkLength(std::string_view s) {
   return 0;
 }
 
+// The first byte from i on that needs attention or may start an address; before is the class of
+// the byte before i, and becomes that of the byte before the one found. A loop of its own, so the
+// scan keeps everything in registers.
+std::size_t NextToLookAt(const unsigned char* u, std::size_t i, std::size_t size,
+                         unsigned char& before) {
+  unsigned char last = before;
+  for (; i < size; ++i) {
+    const unsigned char now = ByteClass[u[i]];
+    if (now & (NeedsAttention | ((last >> 2) & MayStartLink))) break;
+    last = now;
+  }
+  before = last;
+  return i;
+}
+
 // A text with its web addresses as links, escaped in the same pass.
 void AppendText(std::string& out, std::string_view utf8) {
   const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
   std::size_t done = 0;
-  // The class of the byte before, as if a blank were there at the start.
+  std::size_t i = 0;
+  // As if a blank stood before the text.
   unsigned char before = LinkMayFollow;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char now = ByteClass[u[i]];
-    const unsigned char wanted = NeedsAttention | ((before >> 2) & MayStartLink);
-    before = now;
-    if (!(now & wanted)) continue;
-    if (now & NeedsAttention) {
+  while ((i = NextToLookAt(u, i, size, before)) < size) {
+    if (ByteClass[u[i]] & NeedsAttention) {
       out.append(utf8.data() + done, i - done);
       const std::size_t taken = AppendEscape(out, utf8, i);
       done = i + taken;
-      if (taken == 2) before = ByteClass[u[++i]];
+      i += taken == 0 ? 1 : taken;
+      before = ByteClass[u[i - 1]];
       continue;
     }
     const std::size_t n = LinkLength(utf8.substr(i));
-    if (n == 0) continue;
+    if (n == 0) {
+      before = ByteClass[u[i++]];
+      continue;
+    }
     out.append(utf8.data() + done, i - done);
     std::string_view link = utf8.substr(i, n);
     out += "<a href=\"";
@@ -171,11 +188,11 @@ void AppendText(std::string& out, std::string_view utf8) {
     out += "\">";
     AppendEscaped(out, link);
     out += "</a>";
-    // The byte after an address cannot start another (it ends the address), so before may stay.
-    i += n - 1;
-    done = i + 1;
+    i += n;
+    done = i;
+    before = ByteClass[u[i - 1]];
   }
-  out.append(utf8.data() + done, utf8.size() - done);
+  out.append(utf8.data() + done, size - done);
 }
 
 void AppendName(std::string& out, std::string& scratch, const std::string& cp1250) {
