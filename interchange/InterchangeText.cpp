@@ -47,13 +47,38 @@ std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost) {
   return out;
 }
 
+namespace {
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+}
+
 std::string TextFileToUtf8(std::string_view bytes) {
-  constexpr std::string_view Bom = "\xEF\xBB\xBF";
-  if (bytes.starts_with(Bom)) return std::string(bytes.substr(Bom.size()));
-  const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                [](char c) { return static_cast<unsigned char>(c) > 127; });
-  if (!high || IsValidUtf8(bytes)) return std::string(bytes);
-  return Cp1250ToUtf8(bytes);
+  TTextFileForm form;
+  form.See(bytes);
+  std::string scratch;
+  const std::string_view utf8 = form.Utf8(bytes, true, scratch);
+  if (utf8.data() == scratch.data()) return scratch;
+  return std::string(utf8);
+}
+
+void TTextFileForm::See(std::string_view piece) {
+  if (!FSeenFirst) {
+    FSeenFirst = true;
+    FBom = piece.starts_with(Bom);
+  }
+  if (FBom || !FValid) return;
+  if (std::any_of(piece.begin(), piece.end(),
+                  [](char c) { return static_cast<unsigned char>(c) > 127; })) {
+    FHigh = true;
+    FValid = IsValidUtf8(piece);
+  }
+}
+
+std::string_view TTextFileForm::Utf8(std::string_view piece, bool first,
+                                     std::string& scratch) const {
+  if (FBom) return first ? piece.substr(Bom.size()) : piece;
+  if (!FHigh || FValid) return piece;
+  AssignCp1250AsUtf8(scratch, piece);
+  return scratch;
 }
 
 std::string_view Utf8Prefix(std::string_view s, std::size_t limit) {
