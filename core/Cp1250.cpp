@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,14 @@ constexpr std::array<TUtf8Form, 256> MakeUtf8Forms() {
 }
 constexpr auto Utf8Forms = MakeUtf8Forms();
 
+// Eight bytes at once, in any alignment; a word with none of HighBits set is plain ASCII.
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 bool IsContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
@@ -116,16 +125,44 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
 }
 
 void AssignCp1250AsUtf8(std::string& out, std::string_view bytes) {
-  out.resize(bytes.size() * 3);
+  // Two passes, eight bytes at a time where no byte is above 127: the first finds the length, so
+  // the string is sized once without filling three bytes per byte first; the second converts.
+  const char* in = bytes.data();
+  const std::size_t n = bytes.size();
+  auto excess = [](char ch) -> std::size_t {
+    return Utf8Forms[static_cast<unsigned char>(ch)].Length - 1u;
+  };
+  std::size_t longer = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    if (LoadWord(in + i) & HighBits)
+      for (std::size_t k = i; k < i + 8; ++k) longer += excess(in[k]);
+  for (; i < n; ++i) longer += excess(in[i]);
+  if (longer == 0) {
+    out.assign(bytes);
+    return;
+  }
+  // Each byte writes all three bytes of its form; the two to spare take the last one's excess.
+  out.resize(n + longer + 2);
   char* p = out.data();
-  for (char ch : bytes) {
+  auto put = [&p](char ch) {
     const TUtf8Form& f = Utf8Forms[static_cast<unsigned char>(ch)];
     p[0] = f.Bytes[0];
     p[1] = f.Bytes[1];
     p[2] = f.Bytes[2];
     p += f.Length;
+  };
+  for (i = 0; i + 8 <= n; i += 8) {
+    const std::uint64_t word = LoadWord(in + i);
+    if (word & HighBits) {
+      for (std::size_t k = i; k < i + 8; ++k) put(in[k]);
+    } else {
+      std::memcpy(p, &word, 8);
+      p += 8;
+    }
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  for (; i < n; ++i) put(in[i]);
+  out.resize(n + longer);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -100,40 +100,80 @@ cmark_node* FirstLink(cmark_node* root) {
 // The index has one entry a line: "- [group](folder/)" or "  - [page](folder/file.md)"; a name
 // that holds a line break has it written as a character reference. Each line is parsed on its
 // own, so memory stays that of one entry however long the index is.
-void ImportOurExport(const fs::path& root, std::string_view index, TOutlineBuilder& builder) {
-  TZBDGroup* group = nullptr;
-  for (std::size_t pos = 0; pos < index.size();) {
-    std::size_t end = index.find('\n', pos);
-    if (end == std::string_view::npos) end = index.size();
-    const std::string_view line = index.substr(pos, end - pos);
-    pos = end + 1;
-    const bool isGroup = line.starts_with("- ");
-    if (!isGroup && !line.starts_with("  - ")) continue;
-    TCmarkTree entry = ParseMarkdown(line);
-    cmark_node* link = FirstLink(entry.get());
-    if (!link) continue;
-    const std::string name = InlineText(link);
-    std::optional<fs::path> target = InsideExport(root, cmark_node_get_url(link));
-    if (isGroup) {
-      group = builder.AddGroup(name);
-      if (!group) return;
-      if (target && target->filename() == "README.md") {
-        bool ok;
-        builder.SetText(*group, ReadOrNote(*target, builder, ok));
-      }
-      continue;
+class TOurExport {
+ public:
+  TOurExport(const fs::path& root, TOutlineBuilder& builder) : FRoot(root), FBuilder(builder) {}
+  void Entry(std::string_view line);
+
+ private:
+  const fs::path& FRoot;
+  TOutlineBuilder& FBuilder;
+  TZBDGroup* FGroup = nullptr;
+  // The notebook took no more: the rest of the index is passed over.
+  bool FFull = false;
+};
+
+void TOurExport::Entry(std::string_view line) {
+  const bool isGroup = line.starts_with("- ");
+  if (FFull || (!isGroup && !line.starts_with("  - "))) return;
+  TCmarkTree entry = ParseMarkdown(line);
+  cmark_node* link = FirstLink(entry.get());
+  if (!link) return;
+  const std::string name = InlineText(link);
+  std::optional<fs::path> target = InsideExport(FRoot, cmark_node_get_url(link));
+  if (isGroup) {
+    FGroup = FBuilder.AddGroup(name);
+    FFull = !FGroup;
+    if (FGroup && target && target->filename() == "README.md") {
+      bool ok;
+      FBuilder.SetText(*FGroup, ReadOrNote(*target, FBuilder, ok));
     }
-    if (!group) continue;
-    TZBDPage* page = builder.AddPage(name);
-    if (!page) return;
-    if (!target) {
-      builder.Report().AddNote("Odkaz na stránku \"" + name +
-                               "\" vede mimo složku; její text nebyl načten.");
-      continue;
-    }
-    bool ok;
-    builder.SetText(*page, ReadOrNote(*target, builder, ok));
+    return;
   }
+  if (!FGroup) return;
+  TZBDPage* page = FBuilder.AddPage(name);
+  FFull = !page;
+  if (!page) return;
+  if (!target) {
+    FBuilder.Report().AddNote("Odkaz na stránku \"" + name +
+                              "\" vede mimo složku; její text nebyl načten.");
+    return;
+  }
+  bool ok;
+  FBuilder.SetText(*page, ReadOrNote(*target, FBuilder, ok));
+}
+
+// Reads the index of our export line by line, never whole (it grows with the notebook): the first
+// reading finds its encoding and whether it is ours at all, the second takes the entries. False
+// when it is not ours, or was not to be read (with a note).
+bool ImportOurExport(const fs::path& root, TOutlineBuilder& builder) {
+  const std::string path = (root / "index.md").string();
+  // Past the first reading; a failure of the second (the file changed in between) keeps what it
+  // took rather than adding the folder's files beside it.
+  bool taking = false;
+  try {
+    TTextFileForm form;
+    bool first = true;
+    bool ours = false;
+    std::string scratch;
+    ForEachSourceLine(path, [&](std::string_view line) {
+      form.See(line);
+      if (first) ours = form.Utf8(line, true, scratch).starts_with(ExportMarker);
+      first = false;
+    });
+    if (!ours) return false;
+    TOurExport entries(root, builder);
+    taking = true;
+    first = true;
+    ForEachSourceLine(path, [&](std::string_view line) {
+      entries.Entry(form.Utf8(line, first, scratch));
+      first = false;
+    });
+  } catch (const EInterchangeError& e) {
+    builder.Report().AddNote(e.what());
+    return taking;
+  }
+  return true;
 }
 
 // ---- Any folder ----
@@ -275,13 +315,6 @@ void ImportTree(const fs::path& folder, const std::string& title, int depth,
 void ImportFolder(const std::string& folder, TOutlineBuilder& builder) {
   const fs::path root(folder);
   std::error_code error;
-  if (fs::exists(root / "index.md", error)) {
-    bool ok;
-    std::string index = ReadOrNote(root / "index.md", builder, ok);
-    if (ok && std::string_view(index).starts_with(ExportMarker)) {
-      ImportOurExport(root, index, builder);
-      return;
-    }
-  }
+  if (fs::exists(root / "index.md", error) && ImportOurExport(root, builder)) return;
   ImportTree(root, builder.DefaultGroupName, 0, builder);
 }

@@ -48,34 +48,69 @@ class THtmlWriter {
   std::string FBuffer;
 };
 
+// What a byte of UTF-8 text is to the page, as bits.
+enum : unsigned char {
+  // Escaped or replaced (a lead byte 0xC2 only before a C1 control).
+  NeedsAttention = 1,
+  // A first letter of LinkPrefixes, in either case.
+  MayStartLink = 2,
+  // Neither a letter, a digit nor a dot, so an address may start after it. ASCII only, so the page
+  // does not depend on the locale. Four times MayStartLink, so a shift turns one into the other.
+  LinkMayFollow = 8,
+};
+
+constexpr std::array<unsigned char, 256> MakeByteClass() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    const bool inWord = letter || (c >= '0' && c <= '9') || c == '.';
+    if (!inWord) table[c] |= LinkMayFollow;
+    if (c < 0x20 && c != '\n' && c != '\t') table[c] |= NeedsAttention;
+  }
+  for (unsigned char c : {'&', '<', '>', '"', '\'', '\x7F', '\xC2'}) table[c] |= NeedsAttention;
+  for (unsigned char c : std::string_view("hwfmntgHWFMNTG")) table[c] |= MayStartLink;
+  return table;
+}
+constexpr auto ByteClass = MakeByteClass();
+
+// Puts out what s[i] (a byte that needs attention) stands for and returns the number of bytes it
+// took, or 0 when it goes out as it is after all (0xC2 that leads another character).
+std::size_t AppendEscape(std::string& out, std::string_view s, std::size_t i) {
+  switch (s[i]) {
+    case '&': out += "&amp;"; return 1;
+    case '<': out += "&lt;"; return 1;
+    case '>': out += "&gt;"; return 1;
+    case '"': out += "&quot;"; return 1;
+    case '\'': out += "&#39;"; return 1;
+    case '\r': out += '\n'; return 1;
+    case '\xC2':
+      // A C1 control (the bytes code page 1250 leaves undefined).
+      if (i + 1 == s.size() || static_cast<unsigned char>(s[i + 1]) < 0x80 ||
+          static_cast<unsigned char>(s[i + 1]) > 0x9F)
+        return 0;
+      out += "\xEF\xBF\xBD";
+      return 2;
+    default: out += "\xEF\xBF\xBD"; return 1;
+  }
+}
+
 // UTF-8 text escaped for HTML and XML alike. Control characters no page may hold become U+FFFD;
 // every line break becomes LF (the text keeps its breaks through white-space:pre-wrap).
 void AppendEscaped(std::string& out, std::string_view s) {
+  // The bytes between two that need attention go out in one piece.
+  std::size_t done = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\r': out += '\n'; break;
-      case '\n':
-      case '\t': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          out += "\xEF\xBF\xBD";
-        } else if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() &&
-                   static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-          // A C1 control (the bytes code page 1250 leaves undefined).
-          out += "\xEF\xBF\xBD";
-          ++i;
-        } else {
-          out += c;
-        }
+    if (!(ByteClass[static_cast<unsigned char>(s[i])] & NeedsAttention)) continue;
+    out.append(s.data() + done, i - done);
+    const std::size_t taken = AppendEscape(out, s, i);
+    if (taken == 0) {
+      done = i;
+      continue;
     }
+    i += taken - 1;
+    done = i + 1;
   }
+  out.append(s.data() + done, s.size() - done);
 }
 
 constexpr std::array<std::string_view, 10> LinkPrefixes = {
@@ -107,17 +142,44 @@ std::size_t LinkLength(std::string_view s) {
   return 0;
 }
 
-// A text with its web addresses as links.
+// The first byte from i on that needs attention or may start an address; before is the class of
+// the byte before i, and becomes that of the byte before the one found. A loop of its own, so the
+// scan keeps everything in registers.
+std::size_t NextToLookAt(const unsigned char* u, std::size_t i, std::size_t size,
+                         unsigned char& before) {
+  unsigned char last = before;
+  for (; i < size; ++i) {
+    const unsigned char now = ByteClass[u[i]];
+    if (now & (NeedsAttention | ((last >> 2) & MayStartLink))) break;
+    last = now;
+  }
+  before = last;
+  return i;
+}
+
+// A text with its web addresses as links, escaped in the same pass.
 void AppendText(std::string& out, std::string_view utf8) {
+  const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
   std::size_t done = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i] | 0x20;
-    if (c != 'h' && c != 'w' && c != 'f' && c != 'm' && c != 'n' && c != 't' && c != 'g') continue;
-    if (i > 0 && (std::isalnum(static_cast<unsigned char>(utf8[i - 1])) || utf8[i - 1] == '.'))
+  std::size_t i = 0;
+  // As if a blank stood before the text.
+  unsigned char before = LinkMayFollow;
+  while ((i = NextToLookAt(u, i, size, before)) < size) {
+    if (ByteClass[u[i]] & NeedsAttention) {
+      out.append(utf8.data() + done, i - done);
+      const std::size_t taken = AppendEscape(out, utf8, i);
+      done = i + taken;
+      i += taken == 0 ? 1 : taken;
+      before = ByteClass[u[i - 1]];
       continue;
+    }
     const std::size_t n = LinkLength(utf8.substr(i));
-    if (n == 0) continue;
-    AppendEscaped(out, utf8.substr(done, i - done));
+    if (n == 0) {
+      before = ByteClass[u[i++]];
+      continue;
+    }
+    out.append(utf8.data() + done, i - done);
     std::string_view link = utf8.substr(i, n);
     out += "<a href=\"";
     if (StartsWithNoCase(link, "www.")) out += "http://";
@@ -126,10 +188,11 @@ void AppendText(std::string& out, std::string_view utf8) {
     out += "\">";
     AppendEscaped(out, link);
     out += "</a>";
-    i += n - 1;
-    done = i + 1;
+    i += n;
+    done = i;
+    before = ByteClass[u[i - 1]];
   }
-  AppendEscaped(out, utf8.substr(done));
+  out.append(utf8.data() + done, size - done);
 }
 
 void AppendName(std::string& out, std::string& scratch, const std::string& cp1250) {

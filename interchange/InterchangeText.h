@@ -28,5 +28,21 @@ std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost);
 // page 1250 (which holds every byte, so nothing is lost here).
 std::string TextFileToUtf8(std::string_view bytes);
 
+// The same rule for a file taken in pieces cut at line breaks (no UTF-8 sequence spans one), so a
+// long file need not be whole in memory: every piece goes through See, then through Utf8.
+class TTextFileForm {
+ public:
+  void See(std::string_view piece);
+  // A piece as UTF-8: the first without its byte-order mark, any converted when the file is in
+  // code page 1250 (into scratch, which the result then views).
+  std::string_view Utf8(std::string_view piece, bool first, std::string& scratch) const;
+
+ private:
+  bool FSeenFirst = false;
+  bool FBom = false;
+  bool FHigh = false;
+  bool FValid = true;
+};
+
 // The longest prefix of s of at most limit bytes that does not cut a UTF-8 sequence.
 std::string_view Utf8Prefix(std::string_view s, std::size_t limit);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,11 +18,13 @@ namespace {
 
 struct TFd {
   int Fd;
-  ~TFd() { ::close(Fd); }
+  ~TFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
 };
-}  // namespace
 
-std::string ReadSourceFile(const std::string& path) {
+// The open file, after the checks every source file passes; size is the length to read.
+int OpenSourceFile(const std::string& path, std::size_t& size) {
   // Non-blocking, so that opening a pipe someone left in the folder cannot wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) Unreadable(path, std::strerror(errno));
@@ -31,15 +34,50 @@ std::string ReadSourceFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) Unreadable(path, "není to obyčejný soubor.");
   if (info.st_size > MaxImportedFileBytes)
     Unreadable(path, "je větší než " + std::to_string(MaxImportedFileBytes >> 20) + " MB.");
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  size = static_cast<std::size_t>(info.st_size);
+  closer.Fd = -1;
+  return fd;
+}
+
+// Reads up to n bytes, fewer only at the end of the file.
+std::size_t ReadUpTo(const std::string& path, int fd, char* to, std::size_t n) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Unreadable(path, std::strerror(errno));
-    if (n == 0) break;  // shorter than it was a moment ago
-    done += static_cast<std::size_t>(n);
+  while (done < n) {
+    const ssize_t got = ::read(fd, to + done, n - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Unreadable(path, std::strerror(errno));
+    if (got == 0) break;  // shorter than it was a moment ago
+    done += static_cast<std::size_t>(got);
   }
-  bytes.resize(done);
+  return done;
+}
+}  // namespace
+
+std::string ReadSourceFile(const std::string& path) {
+  std::size_t size;
+  TFd file{OpenSourceFile(path, size)};
+  std::string bytes(size, '\0');
+  bytes.resize(ReadUpTo(path, file.Fd, bytes.data(), size));
   return bytes;
+}
+
+void ForEachSourceLine(const std::string& path, const std::function<void(std::string_view)>& line) {
+  constexpr std::size_t BlockBytes = 1 << 16;
+  std::size_t left;
+  TFd file{OpenSourceFile(path, left)};
+  // The start of a line the block before left unfinished, then the block.
+  std::string buffer;
+  std::size_t kept = 0;
+  while (left > 0) {
+    buffer.resize(kept + std::min(left, BlockBytes));
+    const std::size_t got = ReadUpTo(path, file.Fd, buffer.data() + kept, buffer.size() - kept);
+    left = got < buffer.size() - kept ? 0 : left - got;
+    const std::string_view bytes(buffer.data(), kept + got);
+    std::size_t from = 0;
+    for (std::size_t end; (end = bytes.find('\n', from)) != std::string_view::npos; from = end + 1)
+      line(bytes.substr(from, end - from));
+    kept = bytes.size() - from;
+    buffer.erase(0, from);
+  }
+  if (kept > 0) line(std::string_view(buffer.data(), kept));
 }

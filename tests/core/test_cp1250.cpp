@@ -88,4 +88,47 @@ TEST(Cp1250, Utf8Conversion) {
   EXPECT_EQ(Cp1250ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// The converter goes through eight bytes at a time: a byte above 127 at every place of a word, in
+// the tail after the last whole word and at the very end, with ASCII around it, comes out as the
+// character of that byte, into a kept string longer or shorter than the result.
+TEST(Cp1250, ConversionAtEveryPlaceOfAWord) {
+  auto utf8Of = [](unsigned char byte) {
+    const char16_t c = Cp1250ToUnicode(byte);
+    std::string s;
+    if (c < 0x80) {
+      s += static_cast<char>(c);
+    } else if (c < 0x800) {
+      s += static_cast<char>(0xC0 | (c >> 6));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      s += static_cast<char>(0xE0 | (c >> 12));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+  };
+  // A two-byte character, a three-byte one and the C1 control code page 1250 leaves undefined.
+  for (unsigned char high : {0xE8, 0x84, 0x81}) {
+    for (std::size_t length = 0; length <= 25; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string bytes, expected;
+        for (std::size_t i = 0; i < length; ++i) {
+          const unsigned char b = i == at ? high : static_cast<unsigned char>('a' + i % 26);
+          bytes += static_cast<char>(b);
+          expected += utf8Of(b);
+        }
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int(high) << std::dec << " at " << at << " of " << length);
+        EXPECT_EQ(Cp1250ToUtf8(bytes), expected);
+        std::string kept(100, 'x');
+        AssignCp1250AsUtf8(kept, bytes);
+        EXPECT_EQ(kept, expected);
+        kept = "";
+        AssignCp1250AsUtf8(kept, bytes);
+        EXPECT_EQ(kept, expected);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -160,6 +160,8 @@ TEST(MarkdownExport, OnlyCrLfPairsBecomeLf) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a\r\nb\r\n", "a\nb\n"},   {"\r\n\r\n", "\n\n"},       {"\r\r\n", "\r\n"},
       {"a\rb\nc\n\r", "a\rb\nc\n\r"}, {"x\r", "x\r"},              {Cz("č\r\nž"), "č\nž"},
+      {"a\r\nb\r", "a\nb\r"},      {"\r\n\r", "\n\r"},          {"\r\r\r\n\rx\r\n", "\r\r\n\rx\n"},
+      {Cz("dlouhý řádek\r\n\r\nkrátký\r\n"), "dlouhý řádek\n\nkrátký\n"},
   };
   std::string reused = "longer than every case, so a shorter result must be cut";
   for (const auto& [model, file] : cases) {
@@ -294,6 +296,42 @@ TEST(HtmlExport, WebAddressesBecomeLinksAndGroupsKeepTheirColour) {
   EXPECT_EQ(html.Texts[0], "see http://example.cz/a?b=1&c=2, or www.vantorel.cz.");
   ASSERT_EQ(html.HeadingStyles.size(), 2u);
   EXPECT_NE(html.HeadingStyles[0], html.HeadingStyles[1]);
+}
+
+// An address is found at the start and the very end of a text, after punctuation or a line break,
+// never inside a word or a dotted name; whatever needs escaping is escaped at either end too.
+TEST(HtmlExport, AddressesAndEscapesWhereverTheyStand) {
+  struct TLinkCase {
+    std::string Text;
+    std::vector<std::string> Links;
+  };
+  const std::vector<TLinkCase> cases = {
+      {"www.a.cz", {"http://www.a.cz"}},
+      {"see http://a.cz/x", {"http://a.cz/x"}},
+      {"ftp.a.cz is first", {"ftp://ftp.a.cz"}},
+      {"(HTTPS://A.CZ), [www.b.cz];", {"HTTPS://A.CZ", "http://www.b.cz"}},
+      {"line\r\nmailto:a@b.cz\r\n", {"mailto:a@b.cz"}},
+      {"1www.a.cz x.www.b.cz xwww.c.cz _www.d.cz", {"http://www.d.cz"}},
+      // A letter outside ASCII is not a letter of an address's first word, in any locale.
+      {Cz("žwww.a.cz"), {"http://www.a.cz"}},
+      {"http:// www. mailto: at the end: h", {}},
+      {"a text ending in <&>\"'", {}},
+      {"a C1 control at the end \x81", {}},
+      {"\x81", {}},
+      {"\x01 at the start", {}},
+  };
+  TTempDir temp;
+  for (const TLinkCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TAppDocument document;
+    Fill(document, {{"G", c.Text, {}}});
+    const std::string path = temp.Path("links.html");
+    ExportHtml(document, path, "t");
+    const TParsedHtml html = ParseHtml(path);
+    ASSERT_TRUE(html.Error.isEmpty()) << html.Error.toStdString();
+    EXPECT_EQ(html.Links, c.Links);
+    EXPECT_EQ(html.Texts, std::vector<std::string>{Shown(c.Text)});
+  }
 }
 
 // Python's own HTML parser (the one browsers' rules follow most closely among what a fresh

@@ -12,6 +12,7 @@
 #include "Notebooks.h"
 #include "interchange/Import.h"
 #include "interchange/InterchangeText.h"
+#include "interchange/SourceFiles.h"
 #include "support/TempFiles.h"
 #include "support/Unprivileged.h"
 
@@ -169,6 +170,102 @@ TEST(FolderImport, AnIndexOfOursNeverLeadsOutOfItsFolder) {
   EXPECT_NE(notes.find("\"P\" vede mimo složku"), std::string::npos) << notes;
   EXPECT_NE(notes.find("\"Q\" vede mimo složku"), std::string::npos) << notes;
   EXPECT_NE(notes.find("missing.md nelze přečíst"), std::string::npos) << notes;
+}
+
+// A file read in blocks gives its lines whole wherever the blocks end: lines that end at a block's
+// end or just past it, a line longer than a block, no LF at the end, empty lines and CR kept.
+TEST(SourceFiles, LinesComeWholeAcrossBlocks) {
+  constexpr std::size_t Block = 1 << 16;
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"one line without a break at the end"},
+      {"", "", "a\r", ""},
+      {std::string(Block - 1, 'a'), "b"},
+      {std::string(Block, 'a'), "b", std::string(Block - 1, 'c')},
+      {std::string(Block + 1, 'a')},
+      {std::string(3 * Block + 7, 'x'), "", "y"},
+      std::vector<std::string>(40000, "line\r"),
+  };
+  TTempDir temp;
+  const std::string path = temp.Path("lines.md");
+  for (const std::vector<std::string>& lines : cases) {
+    for (bool lfAtEnd : {true, false}) {
+      std::string bytes;
+      for (const std::string& line : lines) bytes += line + "\n";
+      if (!lfAtEnd && !bytes.empty()) bytes.pop_back();
+      WriteBytes(path, bytes);
+      std::vector<std::string> read;
+      ForEachSourceLine(path, [&](std::string_view line) { read.emplace_back(line); });
+      std::vector<std::string> expected = lines;
+      // Without the last LF, an empty last line is no line at all.
+      if (!lfAtEnd && !expected.empty() && expected.back().empty()) expected.pop_back();
+      EXPECT_EQ(read, expected) << lines.size() << " lines, LF at the end: " << lfAtEnd;
+    }
+  }
+  EXPECT_THROW(ForEachSourceLine(temp.Path("missing.md"), [](std::string_view) {}),
+               EInterchangeError);
+}
+
+// The encoding of a text file is found for the whole file also when it is taken line by line: a
+// byte above 127 only in a late line, a byte-order mark, UTF-8 broken only at the end.
+TEST(TextFiles, TheEncodingRuleTakenLineByLineIsTheWholeFilesRule) {
+  const std::vector<std::string> cases = {
+      "plain\nascii\n",
+      "ascii first\n" + Cz("then Žluťoučký kůň\n"),
+      "ascii first\nthen Žluťoučký kůň\n",
+      "\xEF\xBB\xBFwith a mark\nŽ\n",
+      "\xEF\xBB\xBF" + Cz("mark, then code page 1250: Ž\n"),
+      "valid Ž\nthen broken \xC5\n",
+      "broken \xC5\nthen valid Ž\n",
+      "",
+  };
+  for (const std::string& bytes : cases) {
+    TTextFileForm form;
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0; from < bytes.size();) {
+      const std::size_t end = std::min(bytes.find('\n', from), bytes.size());
+      lines.push_back(std::string_view(bytes).substr(from, end - from));
+      from = end + 1;
+    }
+    for (std::string_view line : lines) form.See(line);
+    std::string joined, scratch;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      joined.append(form.Utf8(lines[i], i == 0, scratch)).append("\n");
+    EXPECT_EQ(joined, TextFileToUtf8(bytes)) << bytes;
+  }
+}
+
+// An index of ours that was saved in code page 1250 or with a byte-order mark by some editor, and
+// one longer than the blocks it is read in, still gives its notebook.
+TEST(FolderImport, AnIndexOfOursInAnyEncodingAndOfAnyLength) {
+  TTempDir temp;
+  const fs::path root = temp.Root() / "in";
+  fs::create_directories(root / "g");
+  WriteBytes((root / "g" / "p.md").string(), "text");
+  const std::string head = "<!-- Zabo: edited -->\n\n# t\n\n";
+  struct TIndexCase {
+    std::string Index;
+    TNotebookOutline Expected;
+  };
+  std::string many = head + "- [G](g/)\n";
+  TGroupOutline manyGroup{"G", "", {}};
+  for (int i = 0; i < 3000; ++i) {
+    many += "  - [Stránka " + std::to_string(i) + "](g/p.md)\n";
+    manyGroup.Pages.push_back({Cz("Stránka " + std::to_string(i)), "text"});
+  }
+  const std::vector<TIndexCase> cases = {
+      {head + "- [G](g/)\n" + Cz("  - [Večeře](g/p.md)\n"), {{"G", "", {{Cz("Večeře"), "text"}}}}},
+      {"\xEF\xBB\xBF" + head + "- [G](g/)\n  - [Večeře](g/p.md)\n",
+       {{"G", "", {{Cz("Večeře"), "text"}}}}},
+      {many, {manyGroup}},
+  };
+  for (const TIndexCase& c : cases) {
+    WriteBytes((root / "index.md").string(), c.Index);
+    TAppDocument document;
+    const TImportReport report = ImportNotebook(root.string(), document);
+    EXPECT_EQ(Describe(document), c.Expected) << c.Index.substr(0, 100);
+    EXPECT_EQ(report.Summary(), "");
+  }
 }
 
 TEST(Import, WhatCannotBeImportedIsRefusedWithAReason) {
