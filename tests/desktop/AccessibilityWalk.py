@@ -214,6 +214,16 @@ def open_dialog(title, *keys):
     for k in keys:
         key(k)
     dialog = wait_for(10, lambda: window(pyatspi.ROLE_DIALOG, title))
+    if dialog is None and len(keys) > 1:
+        # On a loaded machine the menu may not have opened before its item's key came, which then
+        # went elsewhere: once more, with the menu given time.
+        key("Escape")
+        key("Escape")
+        key(keys[0])
+        pump(2)
+        for k in keys[1:]:
+            key(k)
+        dialog = wait_for(10, lambda: window(pyatspi.ROLE_DIALOG, title))
     if dialog is None:
         fail(f"the dialog '{title}' did not open")
     return dialog
