@@ -210,20 +210,33 @@ def expect_reached(top, what, reached):
             fail(f"{what}: Tab never reaches {describe(acc)}")
 
 
-def open_dialog(title, *keys):
+def open_menu(title):
+    """Opens the menu bar's menu of that title through its accessible action."""
+    bar = next((acc for acc in walk(main) if acc.getRole() == pyatspi.ROLE_MENU_BAR), None)
+    item = next((acc for acc in (walk(bar) if bar else []) if acc.name == title
+                 and acc.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM)), None)
+    if item is None:
+        return False
+    item.queryAction().doAction(0)
+    pump(1)
+    return True
+
+
+def open_dialog(title, *keys, menu=None):
+    """The dialog the keys open; when they go through the menu bar's menu `menu`, and the menu's
+    own key did not open it (on a loaded machine the item's key then lands in the window), once
+    more with the menu opened through its accessible action."""
     for k in keys:
         key(k)
     dialog = wait_for(10, lambda: window(pyatspi.ROLE_DIALOG, title))
-    if dialog is None and len(keys) > 1:
-        # On a loaded machine the menu may not have opened before its item's key came, which then
-        # went elsewhere: once more, with the menu given time.
+    if dialog is None and menu is not None:
+        print(f"  the dialog '{title}' did not open by the keys {keys}; again through the menu '{menu}'")
         key("Escape")
         key("Escape")
-        key(keys[0])
-        pump(2)
-        for k in keys[1:]:
-            key(k)
-        dialog = wait_for(10, lambda: window(pyatspi.ROLE_DIALOG, title))
+        if open_menu(menu):
+            for k in keys[1:]:
+                key(k)
+            dialog = wait_for(10, lambda: window(pyatspi.ROLE_DIALOG, title))
     if dialog is None:
         fail(f"the dialog '{title}' did not open")
     return dialog
@@ -282,7 +295,7 @@ try:
     back = tab_through("window backwards", 6, tab="shift+Tab")
 
     # The options dialog, each page from the page list by the Down key.
-    options = open_dialog("Možnosti", "alt+n", "m")
+    options = open_dialog("Možnosti", "alt+n", "m", menu="Nastavení")
     if options is not None:
         for page in range(7):
             seen = check_names(options, f"options page {page}")
@@ -311,7 +324,7 @@ try:
         expect(seen, pyatspi.ROLE_COMBO_BOX, "Tiskárna:", "print")
         key("Escape")
 
-    assoc = open_dialog("Asociace typů souborů", "alt+n", "a")
+    assoc = open_dialog("Asociace typů souborů", "alt+n", "a", menu="Nastavení")
     if assoc is not None:
         walk_dialog(assoc, "associations", 5)
         key("Escape")
@@ -319,7 +332,7 @@ try:
     # A password typed into the lock dialog: the bus tells a screen reader of each character
     # typed (what Orca speaks), never which character it was.
     inserted.clear()
-    locking = open_dialog("Zamknout heslem", "alt+s", "h")
+    locking = open_dialog("Zamknout heslem", "alt+s", "h", menu="Soubor")
     if locking is not None:
         field = focused()
         if field is None or field.getRole() != pyatspi.ROLE_PASSWORD_TEXT:
