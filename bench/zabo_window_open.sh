@@ -9,6 +9,10 @@
 # title, with the memory (RSS) and the page faults (minor and major) of the process at that
 # moment and its peak memory; "load" the same for load_notebook from start to end, and its own
 # timing of the load. Medians of RUNS runs; the peak memory is the largest.
+# For this build only, also the 200,000 pages locked with a password (the programs' own key
+# limits): "open-locked" is the same time less the wait for the password, which is typed as soon
+# as its dialog shows, so the key derivation is in it; "derive" is that derivation alone, as
+# zabo-doc dumping a new locked notebook less dumping it plain.
 #
 #   bench/zabo_window_open.sh BUILD_DIR [RUNS] [BEFORE_BUILD_DIR]
 set -euo pipefail
@@ -33,7 +37,12 @@ pids+=($!)
 
 "$build/bench/write_large_notebook" "$work/large.zbd"
 "$build/bench/write_large_notebook" "$work/huge.zbd" 10000 100 100
-cat "$work/large.zbd" "$work/huge.zbd" >/dev/null  # every run starts from a warm page cache
+printf 'benchmark heslo\n' >"$work/password"
+"$build/bin/zabo-doc" convert "$work/large.zbd" "$work/locked.zbd" --lock --password-file "$work/password"
+"$build/bin/zabo-doc" new "$work/tiny.zbd"
+"$build/bin/zabo-doc" convert "$work/tiny.zbd" "$work/tiny-locked.zbd" --lock --password-file "$work/password"
+# every run starts from a warm page cache
+cat "$work/large.zbd" "$work/huge.zbd" "$work/locked.zbd" >/dev/null
 
 # A settings folder of its own per start, where the first start's questions are behind it.
 fresh_settings() {
@@ -45,8 +54,27 @@ fresh_settings() {
     >"$work/cfg/registry.reg"
 }
 
+# wait_for_window PID TITLE: until zabo (PID) shows a window whose title matches TITLE.
+wait_for_window() {
+  until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
+    kill -0 "$1" 2>/dev/null || { echo "zabo ended before it showed $2" >&2; exit 1; }
+  done
+}
+
+# record NAME PID MILLISECONDS: appends "NAME milliseconds rss_kb faults peak_kb" of zabo (PID)
+# as it is now to the results, and ends it.
+record() {
+  local rss hwm faults
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$2/status")
+  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$2/status")
+  faults=$(awk '{ print $10 + $12 }' "/proc/$2/stat")
+  kill "$2"
+  wait "$2" 2>/dev/null || true
+  echo "$1 $3 $rss $faults $hwm" >>"$work/results.txt"
+}
+
 # open_once NAME BIN TITLE [FILE]: starts BIN/zabo, waits for a shown window titled TITLE and
-# appends "NAME seconds rss_kb faults peak_kb" to the results.
+# records it.
 open_once() {
   local name=$1 bin=$2 title=$3
   shift 3
@@ -56,17 +84,38 @@ open_once() {
   "$bin/zabo" "$@" >/dev/null 2>&1 &
   pid=$!
   pids+=("$pid")
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "zabo ended before it showed $title" >&2; exit 1; }
-  done
+  wait_for_window "$pid" "$title"
   end=$(date +%s%N)
-  local rss hwm faults
-  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
-  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-  faults=$(awk '{ print $10 + $12 }' "/proc/$pid/stat")
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  echo "$name $(((end - start) / 1000000)) $rss $faults $hwm" >>"$work/results.txt"
+  record "$name" "$pid" $(((end - start) / 1000000))
+}
+
+# open_locked_once NAME BIN: as open_once for the locked notebook, less the wait for its password.
+open_locked_once() {
+  local name=$1 bin=$2 start asked typed end pid
+  fresh_settings
+  start=$(date +%s%N)
+  "$bin/zabo" "$work/locked.zbd" >/dev/null 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  wait_for_window "$pid" '^Dokument zamčený heslem$'
+  asked=$(date +%s%N)
+  xdotool type --delay 0 "$(head -n1 "$work/password")"
+  xdotool key Return
+  typed=$(date +%s%N)
+  wait_for_window "$pid" '^locked - Zabo$'
+  end=$(date +%s%N)
+  record "$name" "$pid" $(((asked - start + end - typed) / 1000000))
+}
+
+# derive_once NAME BIN: the key derivation of a fresh process, "NAME milliseconds 0 0 0".
+derive_once() {
+  local name=$1 bin=$2 a b c
+  a=$(date +%s%N)
+  "$bin/zabo-doc" dump "$work/tiny.zbd" >/dev/null
+  b=$(date +%s%N)
+  "$bin/zabo-doc" dump "$work/tiny-locked.zbd" --password-file "$work/password" >/dev/null
+  c=$(date +%s%N)
+  echo "$name $(((c - b - (b - a)) / 1000000)) 0 0 0" >>"$work/results.txt"
 }
 
 # load_once NAME BIN FILE: load_notebook as a process; "NAME seconds rss_kb faults peak_kb load_s".
@@ -91,6 +140,10 @@ for _ in $(seq "$runs"); do
       open_once "open-$file$tag" "$bin/bin" "^$file - Zabo\$" "$work/$file.zbd"
       load_once "load-$file$tag" "$bin" "$work/$file.zbd"
     done
+    if [ -z "$tag" ]; then
+      open_locked_once open-locked "$bin/bin"
+      derive_once derive "$bin/bin"
+    fi
   done
 done
 
