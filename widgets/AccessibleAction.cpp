@@ -99,31 +99,30 @@ QString Shown(const QLineEdit* edit, const QString& text) {
   return edit->echoMode() == QLineEdit::NoEcho ? QString() : QString(text.size(), QLatin1Char('*'));
 }
 
+// An insertion or a removal passed on with its text as the field shows it.
+template <class Event>
+void PassHidden(const QLineEdit* edit, QAccessibleEvent* event, QString (Event::*text)() const) {
+  const auto* changed = static_cast<Event*>(event);
+  Event hidden(event->object(), changed->changePosition(), Shown(edit, (changed->*text)()));
+  PassOn(&hidden);
+}
+
 void HidingUpdateHandler(QAccessibleEvent* event) {
   const auto* edit = qobject_cast<const QLineEdit*>(event->object());
   if (!edit || edit->echoMode() == QLineEdit::Normal) {
     PassOn(event);
     return;
   }
-  QObject* object = event->object();
   switch (event->type()) {
-    case QAccessible::TextInserted: {
-      const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
-      QAccessibleTextInsertEvent hidden(object, inserted->changePosition(),
-                                        Shown(edit, inserted->textInserted()));
-      PassOn(&hidden);
+    case QAccessible::TextInserted:
+      PassHidden(edit, event, &QAccessibleTextInsertEvent::textInserted);
       return;
-    }
-    case QAccessible::TextRemoved: {
-      const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
-      QAccessibleTextRemoveEvent hidden(object, removed->changePosition(),
-                                        Shown(edit, removed->textRemoved()));
-      PassOn(&hidden);
+    case QAccessible::TextRemoved:
+      PassHidden(edit, event, &QAccessibleTextRemoveEvent::textRemoved);
       return;
-    }
     case QAccessible::TextUpdated: {
       const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
-      QAccessibleTextUpdateEvent hidden(object, updated->changePosition(),
+      QAccessibleTextUpdateEvent hidden(event->object(), updated->changePosition(),
                                         Shown(edit, updated->textRemoved()),
                                         Shown(edit, updated->textInserted()));
       PassOn(&hidden);
