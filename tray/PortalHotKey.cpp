@@ -9,6 +9,7 @@
 #include <QDBusReply>
 #include <QKeySequence>
 
+#include "KeySyms.h"
 #include "TrayState.h"
 #include "common/HotKeys.h"
 
@@ -40,47 +41,6 @@ const QDBusArgument& operator>>(const QDBusArgument& in, TShortcut& shortcut) {
   return in;
 }
 
-// Key names of the keysym table for the keys whose name is not their character.
-struct TKeyName {
-  int QtKey;
-  const char* Name;
-};
-constexpr TKeyName SpecialNames[] = {
-    {HotKeys::QtSpecial + 0x00, "Escape"},    {HotKeys::QtSpecial + 0x01, "Tab"},
-    {HotKeys::QtSpecial + 0x03, "BackSpace"}, {HotKeys::QtSpecial + 0x04, "Return"},
-    {HotKeys::QtSpecial + 0x06, "Insert"},    {HotKeys::QtSpecial + 0x07, "Delete"},
-    {HotKeys::QtSpecial + 0x08, "Pause"},     {HotKeys::QtSpecial + 0x09, "Print"},
-    {HotKeys::QtSpecial + 0x10, "Home"},      {HotKeys::QtSpecial + 0x11, "End"},
-    {HotKeys::QtSpecial + 0x12, "Left"},      {HotKeys::QtSpecial + 0x13, "Up"},
-    {HotKeys::QtSpecial + 0x14, "Right"},     {HotKeys::QtSpecial + 0x15, "Down"},
-    {HotKeys::QtSpecial + 0x16, "Page_Up"},   {HotKeys::QtSpecial + 0x17, "Page_Down"},
-    {HotKeys::QtSpecial + 0x25, "Num_Lock"},  {HotKeys::QtSpecial + 0x26, "Scroll_Lock"},
-    {HotKeys::QtSpecial + 0x55, "Menu"},      {' ', "space"},
-    {';', "semicolon"},  {'=', "equal"},        {',', "comma"},     {'-', "minus"},
-    {'.', "period"},     {'/', "slash"},        {'`', "grave"},     {'[', "bracketleft"},
-    {'\\', "backslash"}, {']', "bracketright"}, {'\'', "apostrophe"},
-};
-constexpr TKeyName KeypadNames[] = {
-    {'*', "KP_Multiply"}, {'+', "KP_Add"}, {'-', "KP_Subtract"},
-    {'.', "KP_Decimal"},  {'/', "KP_Divide"},
-};
-
-QString KeyName(const HotKeys::TKeyEntry& key) {
-  if (key.Keypad) {
-    if (key.QtKey >= '0' && key.QtKey <= '9') return QStringLiteral("KP_") + QChar(key.QtKey);
-    for (const TKeyName& k : KeypadNames)
-      if (k.QtKey == key.QtKey) return QString::fromLatin1(k.Name);
-    return {};
-  }
-  if (key.QtKey >= 'A' && key.QtKey <= 'Z') return QChar(key.QtKey - 'A' + 'a');
-  if (key.QtKey >= '0' && key.QtKey <= '9') return QChar(key.QtKey);
-  if (key.QtKey >= HotKeys::QtF1 && key.QtKey < HotKeys::QtF1 + 24)
-    return QStringLiteral("F%1").arg(key.QtKey - HotKeys::QtF1 + 1);
-  for (const TKeyName& k : SpecialNames)
-    if (k.QtKey == key.QtKey) return QString::fromLatin1(k.Name);
-  return {};
-}
-
 QString NewToken() {
   static int counter = 0;
   return QStringLiteral("zabotray%1").arg(++counter);
@@ -92,8 +52,7 @@ Q_DECLARE_METATYPE(TShortcut)
 
 QString PortalTrigger(std::int32_t code) {
   const auto key = HotKeys::HotKeyFromCode(code);
-  const auto entry = key ? HotKeys::KeyOf(key->VirtualKey) : std::nullopt;
-  const QString name = entry ? KeyName(*entry) : QString();
+  const QString name = key ? QString::fromStdString(KeySymOf(key->VirtualKey).Name) : QString();
   if (name.isEmpty()) return {};
   return QString(key->Ctrl ? "CTRL+" : "") + (key->Alt ? "ALT+" : "") +
          (key->Shift ? "SHIFT+" : "") + name;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "KeySyms.h"
 #include "TrayState.h"
-#include "common/HotKeys.h"
 
 namespace {
 
@@ -19,40 +19,7 @@ struct TFree {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Keysyms of the table's keys that are not plain Latin-1 characters.
-struct TSpecialKeySym {
-  int QtKey;
-  std::uint32_t KeySym;
-};
-constexpr TSpecialKeySym SpecialKeySyms[] = {
-    {HotKeys::QtSpecial + 0x00, 0xff1b}, {HotKeys::QtSpecial + 0x01, 0xff09},
-    {HotKeys::QtSpecial + 0x03, 0xff08}, {HotKeys::QtSpecial + 0x04, 0xff0d},
-    {HotKeys::QtSpecial + 0x06, 0xff63}, {HotKeys::QtSpecial + 0x07, 0xffff},
-    {HotKeys::QtSpecial + 0x08, 0xff13}, {HotKeys::QtSpecial + 0x09, 0xff61},
-    {HotKeys::QtSpecial + 0x10, 0xff50}, {HotKeys::QtSpecial + 0x11, 0xff57},
-    {HotKeys::QtSpecial + 0x12, 0xff51}, {HotKeys::QtSpecial + 0x13, 0xff52},
-    {HotKeys::QtSpecial + 0x14, 0xff53}, {HotKeys::QtSpecial + 0x15, 0xff54},
-    {HotKeys::QtSpecial + 0x16, 0xff55}, {HotKeys::QtSpecial + 0x17, 0xff56},
-    {HotKeys::QtSpecial + 0x25, 0xff7f}, {HotKeys::QtSpecial + 0x26, 0xff14},
-    {HotKeys::QtSpecial + 0x55, 0xff67},
-};
-
 }  // namespace
-
-std::uint32_t KeySymOfVirtualKey(int virtualKey) {
-  auto entry = HotKeys::KeyOf(virtualKey);
-  if (!entry) return 0;
-  const int key = entry->QtKey;
-  if (entry->Keypad) {
-    if (key >= '0' && key <= '9') return 0xffb0 + std::uint32_t(key - '0');
-    return 0xff80 + std::uint32_t(key);  // * + - . / sit at 0xffaa..0xffaf
-  }
-  if (key >= HotKeys::QtF1 && key < HotKeys::QtF1 + 24) return 0xffbe + std::uint32_t(key - HotKeys::QtF1);
-  for (const TSpecialKeySym& s : SpecialKeySyms)
-    if (s.QtKey == key) return s.KeySym;
-  if (key >= 'A' && key <= 'Z') return std::uint32_t(key - 'A' + 'a');
-  return key > 0 && key < 0x100 ? std::uint32_t(key) : 0;
-}
 
 TX11HotKey::TX11HotKey(std::function<void()> pressed) : Pressed(std::move(pressed)) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -33,6 +33,3 @@ class TX11HotKey : public QAbstractNativeEventFilter {
   std::uint8_t KeyCode = 0;
   std::uint16_t Modifiers = 0;
 };
-
-// The X keysym of a virtual-key code of the hot key table; 0 for one it lacks.
-std::uint32_t KeySymOfVirtualKey(int virtualKey);

@@ -12,6 +12,7 @@
 #include "tray/PortalHotKey.h"
 #include "tray/TrayApp.h"
 #include "tray/TrayState.h"
+#include "tray/KeySyms.h"
 #include "tray/X11HotKey.h"
 
 namespace {
