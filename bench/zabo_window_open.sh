@@ -11,8 +11,10 @@
 # timing of the load. Medians of RUNS runs; the peak memory is the largest.
 # For this build only, also the 200,000 pages locked with a password (the programs' own key
 # limits): "open-locked" is the same time less the wait for the password, which is typed as soon
-# as its dialog shows, so the key derivation is in it; "derive" is that derivation alone, as
-# zabo-doc dumping a new locked notebook less dumping it plain.
+# as its dialog shows, so the key derivation is in it; "open-tiny-locked" the same for an empty
+# locked notebook, whose time past the empty window's is the derivation as the window pays it;
+# "derive" is the derivation as zabo-doc pays it, dumping a new locked notebook less dumping it
+# plain. The last line weighs the locked open less the window's derivation against the plain one.
 #
 #   bench/zabo_window_open.sh BUILD_DIR [RUNS] [BEFORE_BUILD_DIR]
 set -euo pipefail
@@ -89,12 +91,13 @@ open_once() {
   record "$name" "$pid" $(((end - start) / 1000000))
 }
 
-# open_locked_once NAME BIN: as open_once for the locked notebook, less the wait for its password.
+# open_locked_once NAME BIN FILE: as open_once for a locked notebook (FILE.zbd), less the wait for
+# its password.
 open_locked_once() {
-  local name=$1 bin=$2 start asked typed end pid
+  local name=$1 bin=$2 file=$3 start asked typed end pid
   fresh_settings
   start=$(date +%s%N)
-  "$bin/zabo" "$work/locked.zbd" >/dev/null 2>&1 &
+  "$bin/zabo" "$work/$file.zbd" >/dev/null 2>&1 &
   pid=$!
   pids+=("$pid")
   wait_for_window "$pid" '^Dokument zamčený heslem$'
@@ -102,7 +105,7 @@ open_locked_once() {
   xdotool type --delay 0 "$(head -n1 "$work/password")"
   xdotool key Return
   typed=$(date +%s%N)
-  wait_for_window "$pid" '^locked - Zabo$'
+  wait_for_window "$pid" "^$file - Zabo\$"
   end=$(date +%s%N)
   record "$name" "$pid" $(((asked - start + end - typed) / 1000000))
 }
@@ -141,7 +144,8 @@ for _ in $(seq "$runs"); do
       load_once "load-$file$tag" "$bin" "$work/$file.zbd"
     done
     if [ -z "$tag" ]; then
-      open_locked_once open-locked "$bin/bin"
+      open_locked_once open-locked "$bin/bin" locked
+      open_locked_once open-tiny-locked "$bin/bin" tiny-locked
       derive_once derive "$bin/bin"
     fi
   done
@@ -163,3 +167,18 @@ for name in $(awk '{ print $1 }' "$work/results.txt" | awk '!seen[$0]++'); do
           printf "%-20s %8d %8s %8.1f %9d %8.1f\n", name, median(ms, NR), l ? sprintf("%d", l) : "-",
                  median(rss, NR) / 1024, median(faults, NR), peak / 1024 }'
 done
+awk '
+  function median(name,   n, i, j, t, a) {
+    n = 0
+    for (i = 1; i <= rows; i++) if (names[i] == name) a[++n] = ms[i]
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return n ? a[int((n + 1) / 2)] : -1
+  }
+  { rows++; names[rows] = $1; ms[rows] = $2 }
+  END {
+    plain = median("open-large"); locked = median("open-locked")
+    derivation = median("open-tiny-locked") - median("empty")
+    if (plain > 0 && locked > 0)
+      printf "open-locked less the window'"'"'s derivation (%d ms): %d ms = %.2f x open-large\n",
+             derivation, locked - derivation, (locked - derivation) / plain
+  }' "$work/results.txt"

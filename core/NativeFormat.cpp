@@ -1,7 +1,9 @@
 #include "NativeFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "AppDocument.h"
 #include "BinaryFile.h"
@@ -17,27 +19,61 @@ template <class Source>
   throw EDocumentError(FormatMsg(DamagedDocumentMsg, file.FileName()));
 }
 
-// A locked file's native bytes, opened in memory, read as the file reader reads.
-class TMemorySource {
+// A locked file's native bytes, read as the file reader reads, from the parts the lock service
+// hands out. A field that lies across two parts is put together in a buffer of its own, which
+// is wiped before it is given up, as the service wipes its parts.
+class TPartsSource {
  public:
-  TMemorySource(const std::string& fileName, std::string_view bytes)
-      : FFileName(fileName), FBytes(bytes) {}
+  TPartsSource(const std::string& fileName, INativeParts& parts) : FFileName(fileName), FParts(parts) {}
+  ~TPartsSource() { Wipe(); }
+  TPartsSource(const TPartsSource&) = delete;
+  TPartsSource& operator=(const TPartsSource&) = delete;
+
   const std::string& FileName() const { return FFileName; }
   std::uint8_t ReadByte() { return static_cast<std::uint8_t>(ReadView(1)[0]); }
   std::int32_t ReadInteger() { return DecodeLittleEndian(ReadView(4).data()); }
   std::string_view ReadView(std::int32_t count) {
     if (count <= 0) return {};
-    if (static_cast<std::size_t>(count) > FBytes.size() - FPos) throw ReadBeyondEndError();
-    std::string_view view = FBytes.substr(FPos, static_cast<std::size_t>(count));
-    FPos += view.size();
-    return view;
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= FPart.size()) return Take(n);
+    // Across parts: what is left of this one, then as much of the next ones as it takes.
+    if (n > FCapacity) Grow(n);
+    std::size_t filled = 0;
+    while (true) {
+      const std::size_t some = std::min(FPart.size(), n - filled);
+      if (some > 0) {
+        std::memcpy(FCarry.get() + filled, FPart.data(), some);
+        FPart.remove_prefix(some);
+        filled += some;
+      }
+      if (filled == n) return {FCarry.get(), n};
+      FPart = FParts.Next();
+      if (FPart.empty()) throw ReadBeyondEndError();
+    }
   }
   void Commit() {}
 
  private:
+  std::string_view Take(std::size_t n) {
+    const std::string_view view = FPart.substr(0, n);
+    FPart.remove_prefix(n);
+    return view;
+  }
+  void Grow(std::size_t size) {
+    Wipe();
+    FCarry = std::make_unique<char[]>(size);
+    FCapacity = size;
+  }
+  void Wipe() {
+    volatile char* bytes = FCarry.get();
+    for (std::size_t i = 0; i < FCapacity; ++i) bytes[i] = 0;
+  }
+
   const std::string& FFileName;
-  std::string_view FBytes;
-  std::size_t FPos = 0;
+  INativeParts& FParts;
+  std::string_view FPart;
+  std::unique_ptr<char[]> FCarry;
+  std::size_t FCapacity = 0;
 };
 
 // The records are read field by field straight from the file's buffer: each field is set as it
@@ -54,19 +90,21 @@ std::string_view ReadText(Source& file) {
   return file.ReadView(length);
 }
 
-// Everything after the magic.
-template <class Source>
-void ReadNativeContent(Source& file, TAppDocument& document) {
-  if (file.ReadInteger() != NativeVersion)
-    throw EDocumentError(FormatMsg(WrongVersionMsg, document.FileName()));
+struct TActive {
+  std::int32_t Group;
+  std::int32_t Page;
+};
 
-  TZBDGroups& groups = document.Groups();
+// Everything after the magic. Each group goes to `place` (which returns where it now lives) as
+// soon as it starts, before its fields arrive: a file that ends inside a group leaves it with
+// what was complete. The active indices are returned, not applied.
+template <class Source, class Place>
+TActive ReadNativeContent(Source& file, const std::string& fileName, Place place) {
+  if (file.ReadInteger() != NativeVersion) throw EDocumentError(FormatMsg(WrongVersionMsg, fileName));
+
   const std::int32_t groupCount = file.ReadInteger();
   for (std::int32_t g = 0; g < groupCount; ++g) {
-    // The group is in the document before its fields arrive; a file that ends inside it leaves
-    // it there with what was complete.
-    groups.Add(std::make_unique<TZBDGroup>());
-    TZBDGroup& group = *groups.Items(groups.Count() - 1);
+    TZBDGroup& group = place(std::make_unique<TZBDGroup>());
     group.SetName(ReadName(file));
     group.SetExpanded(file.ReadByte() != 0);
     group.SetTag(file.ReadByte());
@@ -85,27 +123,71 @@ void ReadNativeContent(Source& file, TAppDocument& document) {
   }
 
   // Both indices are read before either is applied, so a file cut between them leaves nothing
-  // active. Indices outside the lists are not applied.
-  const std::int32_t activeGroup = file.ReadInteger();
-  const std::int32_t activePage = file.ReadInteger();
+  // active.
+  TActive active;
+  active.Group = file.ReadInteger();
+  active.Page = file.ReadInteger();
   file.Commit();
-  if (activeGroup < 0 || activeGroup >= groups.Count()) return;
-  document.SetActiveGroup(activeGroup);
-  if (activePage >= 0 && activePage < groups.Items(activeGroup)->Pages().Count())
-    document.SetActivePage(activePage);
+  return active;
 }
+
+// Indices outside the lists are not applied.
+void ApplyActive(TAppDocument& document, TActive active) {
+  const TZBDGroups& groups = document.Groups();
+  if (active.Group < 0 || active.Group >= groups.Count()) return;
+  document.SetActiveGroup(active.Group);
+  if (active.Page >= 0 && active.Page < groups.Items(active.Group)->Pages().Count())
+    document.SetActivePage(active.Page);
+}
+
+// Straight into the document's list, heard by its listeners as the groups arrive.
+void ReadNativeInto(TBinaryFile& file, TAppDocument& document) {
+  TZBDGroups& groups = document.Groups();
+  ApplyActive(document, ReadNativeContent(file, document.FileName(), [&](std::unique_ptr<TZBDGroup> group)
+                                              -> TZBDGroup& {
+    groups.Add(std::move(group));
+    return *groups.Items(groups.Count() - 1);
+  }));
+}
+
+// A group read aside, unheard until it joins the document.
+struct TStagedGroup {
+  std::unique_ptr<TZBDGroup> Group;
+  IZBDGroupListener* Listener;
+  IZBDPagesListener* PagesListener;
+};
 
 }  // namespace
 
 void ReadLockedDocument(TAppDocument& document, const std::function<void()>& clear) {
+  // The groups are built aside as the parts arrive and join the document only once the lock
+  // service has checked the whole file.
+  std::vector<TStagedGroup> staged;
+  TActive active{};
   std::shared_ptr<const IDocumentKey> key =
-      document.Services().Lock->Open(document.FileName(), [&](std::string_view native) {
-        clear();
-        TMemorySource source(document.FileName(), native);
+      document.Services().Lock->Open(document.FileName(), [&](INativeParts& native) {
+        TPartsSource source(document.FileName(), native);
         if (source.ReadView(static_cast<std::int32_t>(NativeMagic.size())) != NativeMagic)
           Damaged(source);
-        ReadNativeContent(source, document);
+        active = ReadNativeContent(source, document.FileName(), [&](std::unique_ptr<TZBDGroup> group)
+                                       -> TZBDGroup& {
+          staged.push_back({std::move(group), nullptr, nullptr});
+          TStagedGroup& added = staged.back();
+          added.Listener = added.Group->Listener();
+          added.PagesListener = added.Group->Pages().Listener();
+          added.Group->SetListener(nullptr);
+          added.Group->Pages().SetListener(nullptr);
+          return *added.Group;
+        });
       });
+  clear();
+  TZBDGroups& groups = document.Groups();
+  for (TStagedGroup& group : staged) {
+    group.Group->SetListener(group.Listener);
+    group.Group->Pages().SetListener(group.PagesListener);
+    groups.Add(std::move(group.Group));
+  }
+  ApplyActive(document, active);
   document.SetLockKey(std::move(key));
 }
 
@@ -128,7 +210,7 @@ void ReadNativeDocument(TAppDocument& document) {
     return;
   }
   if (magic != NativeMagic) Damaged(file);
-  ReadNativeContent(file, document);
+  ReadNativeInto(file, document);
 }
 
 namespace {

@@ -66,7 +66,7 @@ namespace {
 class TNoLock : public IDocumentLock {
  public:
   std::shared_ptr<const IDocumentKey> Open(const std::string& fileName,
-                                           const std::function<void(std::string_view)>&) override {
+                                           const std::function<void(INativeParts&)>&) override {
     throw EDocumentError(FormatMsg("Soubor \"%s\" je zamčený heslem a zde jej nelze otevřít.", fileName));
   }
   std::unique_ptr<ISealedWriter> Seal(const std::string& fileName, const IDocumentKey&) override {

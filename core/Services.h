@@ -69,16 +69,26 @@ class ISealedWriter {
   virtual void Commit() = 0;
 };
 
+// A locked file's native bytes, handed out in order a part at a time. A part has been checked
+// before it is handed out and stays valid until the next call; the empty part that ends them
+// comes only once the whole file has been checked.
+class INativeParts {
+ public:
+  virtual ~INativeParts() = default;
+  virtual std::string_view Next() = 0;
+};
+
 // Locked documents: a native document's bytes sealed under a password, in a container the lock
 // library defines. Failures raise EDocumentError with the user's message; a password request the
 // user cancels raises EAbort.
 class IDocumentLock {
  public:
   virtual ~IDocumentLock() = default;
-  // Asks for the password of the locked file and hands its native bytes to `read`; they are
-  // wiped afterwards. Returns the key that seals the document's later saves.
+  // Asks for the password of the locked file and hands its native bytes to `read`, which takes
+  // as many parts as it needs; they are wiped afterwards. Returns only once every part has been
+  // checked, with the key that seals the document's later saves.
   virtual std::shared_ptr<const IDocumentKey> Open(
-      const std::string& fileName, const std::function<void(std::string_view native)>& read) = 0;
+      const std::string& fileName, const std::function<void(INativeParts& native)>& read) = 0;
   virtual std::unique_ptr<ISealedWriter> Seal(const std::string& fileName,
                                               const IDocumentKey& key) = 0;
 };

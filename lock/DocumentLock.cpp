@@ -3,10 +3,13 @@
 #include "core/Document.h"
 
 std::shared_ptr<const IDocumentKey> TDocumentLock::Open(
-    const std::string& fileName, const std::function<void(std::string_view native)>& read) {
-  TOpenedFile opened = OpenLockedFile(fileName, FPasswords);
-  read(opened.Native.View());
-  return opened.Key;
+    const std::string& fileName, const std::function<void(INativeParts& native)>& read) {
+  TLockedReader reader(fileName, FPasswords);
+  read(reader);
+  // Whatever the reader left is checked too: the key counts only for a whole, sound file.
+  while (!reader.Next().empty()) {
+  }
+  return reader.Key();
 }
 
 std::unique_ptr<ISealedWriter> TDocumentLock::Seal(const std::string& fileName, const IDocumentKey& key) {

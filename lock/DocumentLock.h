@@ -8,7 +8,7 @@ class TDocumentLock : public IDocumentLock {
  public:
   explicit TDocumentLock(IPasswordSource& passwords) : FPasswords(passwords) {}
   std::shared_ptr<const IDocumentKey> Open(
-      const std::string& fileName, const std::function<void(std::string_view native)>& read) override;
+      const std::string& fileName, const std::function<void(INativeParts& native)>& read) override;
   std::unique_ptr<ISealedWriter> Seal(const std::string& fileName, const IDocumentKey& key) override;
 
  private:

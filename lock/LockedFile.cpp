@@ -1,14 +1,10 @@
 #include "LockedFile.h"
 
 #include <sodium.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "core/BinaryFile.h"
 #include "core/Document.h"
@@ -66,36 +62,6 @@ void WriteHeader(unsigned char* header, const TLockKey& key, const unsigned char
   std::memcpy(header + 36, streamHeader, StreamHeaderSize);
   crypto_auth_hmacsha512256(header + MacOffset, header, MacOffset, key.MacKey());
 }
-
-// Faults the pages of a large plain text in on another core while this one decrypts into them. The
-// buffer is fresh memory each time, and the system clearing it page by page on first touch costs
-// about as much as the decryption itself; nothing of the text passes through the other thread.
-// Where the system cannot (MADV_POPULATE_WRITE is Linux 5.14) or no thread can be had, the pages
-// are faulted in by the decryption as before.
-class TPrefault {
- public:
-  TPrefault(unsigned char* data, std::size_t size) {
-    if (size < 8 * LockedChunkSize) return;  // a small notebook's faults cost less than a thread
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    // Only the pages wholly inside the buffer.
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-    try {
-      FThread = std::thread([first, end] {
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-      });
-    } catch (const std::system_error&) {
-    }
-  }
-  ~TPrefault() {
-    if (FThread.joinable()) FThread.join();
-  }
-  TPrefault(const TPrefault&) = delete;
-  TPrefault& operator=(const TPrefault&) = delete;
-
- private:
-  std::thread FThread;
-};
 
 class TSealedWriter : public ISealedWriter {
  public:
@@ -169,70 +135,70 @@ std::shared_ptr<const TLockKey> MakeLockKey(std::string_view password) {
   return std::make_shared<const TLockKey>(salt, limits, DeriveKeys(password, salt, limits));
 }
 
-TOpenedFile OpenLockedFile(const std::string& fileName, IPasswordSource& passwords) {
+TLockedReader::TLockedReader(const std::string& fileName, IPasswordSource& passwords)
+    : FFileName(fileName), FFile(fileName, bmRead) {
   InitSodium();
-  TBinaryFile file(fileName, bmRead);
-  if (file.Remaining() < static_cast<std::int64_t>(LockedHeaderSize + ChunkOverhead)) Damaged(fileName);
-  unsigned char header[LockedHeaderSize];
-  std::memcpy(header, file.ReadView(LockedHeaderSize).data(), LockedHeaderSize);
-  if (std::memcmp(header, LockedMagic.data(), LockedMagic.size()) != 0) Damaged(fileName);
-  if (DecodeU32(header + 8) != LockedVersion) throw EDocumentError(FormatMsg(WrongVersionMsg, fileName));
-  const TKdfLimits limits{DecodeU32(header + 12), DecodeU32(header + 16)};
+  if (FFile.Remaining() < static_cast<std::int64_t>(LockedHeaderSize + ChunkOverhead)) Damaged();
+  std::memcpy(FHeader, FFile.ReadView(LockedHeaderSize).data(), LockedHeaderSize);
+  if (std::memcmp(FHeader, LockedMagic.data(), LockedMagic.size()) != 0) Damaged();
+  if (DecodeU32(FHeader + 8) != LockedVersion) throw EDocumentError(FormatMsg(WrongVersionMsg, fileName));
+  const TKdfLimits limits{DecodeU32(FHeader + 12), DecodeU32(FHeader + 16)};
   const TKdfLimits most = KdfLimits();
   if (limits.Ops < crypto_pwhash_argon2id_OPSLIMIT_MIN || limits.Ops > most.Ops ||
       limits.MemoryKiB < crypto_pwhash_argon2id_MEMLIMIT_MIN / 1024 || limits.MemoryKiB > most.MemoryKiB)
-    Damaged(fileName);
+    Damaged();
 
-  // Every chunk but the last is full, and the last has at least its overhead; the plain text
-  // is what remains without the overheads. Checked before the password is asked for.
-  const auto body = static_cast<std::uint64_t>(file.Remaining());
-  const std::uint64_t chunks = (body + SealedChunkSize - 1) / SealedChunkSize;
-  if (body - (chunks - 1) * SealedChunkSize < ChunkOverhead) Damaged(fileName);
-  const std::uint64_t plainSize = body - chunks * ChunkOverhead;
+  // Every chunk but the last is full, and the last has at least its overhead. Checked before
+  // the password is asked for.
+  const auto body = static_cast<std::uint64_t>(FFile.Remaining());
+  FChunks = (body + SealedChunkSize - 1) / SealedChunkSize;
+  if (body - (FChunks - 1) * SealedChunkSize < ChunkOverhead) Damaged();
 
-  std::shared_ptr<const TLockKey> key;
-  for (bool again = false; !key; again = true) {
+  for (bool again = false; !FKey; again = true) {
     std::optional<TSecret> password = passwords.Password(fileName, again);
     if (!password) throw EAbort();
-    auto candidate = std::make_shared<const TLockKey>(header + 20, limits,
-                                                      DeriveKeys(password->View(), header + 20, limits));
+    auto candidate = std::make_shared<const TLockKey>(FHeader + 20, limits,
+                                                      DeriveKeys(password->View(), FHeader + 20, limits));
     password.reset();
-    if (crypto_auth_hmacsha512256_verify(header + MacOffset, header, MacOffset, candidate->MacKey()) == 0)
-      key = std::move(candidate);
+    if (crypto_auth_hmacsha512256_verify(FHeader + MacOffset, FHeader, MacOffset, candidate->MacKey()) == 0)
+      FKey = std::move(candidate);
   }
+  if (crypto_secretstream_xchacha20poly1305_init_pull(&FStream, FHeader + 36, FKey->StreamKey()) != 0)
+    Damaged();
+  FPlain = TSecret(LockedChunkSize);
+}
 
-  TStream stream;
-  if (crypto_secretstream_xchacha20poly1305_init_pull(&stream, header + 36, key->StreamKey()) != 0)
-    Damaged(fileName);
-  TOpenedFile opened{key, TWipedBuffer(static_cast<std::size_t>(plainSize))};
-  // Joined before the buffer is handed on or, on damage, wiped and freed.
-  const TPrefault prefault(opened.Native.Data(), static_cast<std::size_t>(plainSize));
-  std::size_t done = 0;
-  bool final = false;
-  for (std::uint64_t c = 0; c < chunks; ++c) {
-    const auto size = static_cast<std::int32_t>(std::min<std::int64_t>(file.Remaining(), SealedChunkSize));
-    const std::string_view sealed = file.ReadView(size);
-    unsigned long long plain = 0;
-    unsigned char tag = 0;
-    if (crypto_secretstream_xchacha20poly1305_pull(
-            &stream, opened.Native.Data() + done, &plain, &tag,
-            reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(),
-            c == 0 ? header : nullptr, c == 0 ? LockedHeaderSize : 0) != 0) {
-      sodium_memzero(&stream, sizeof stream);
-      Damaged(fileName);
-    }
-    done += static_cast<std::size_t>(plain);
-    final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
-    // Only the last chunk is final, and only with the message tag before it.
-    if (final != (c + 1 == chunks) ||
-        (!final && tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE)) {
-      sodium_memzero(&stream, sizeof stream);
-      Damaged(fileName);
-    }
+TLockedReader::~TLockedReader() {
+  sodium_memzero(&FStream, sizeof FStream);
+}
+
+void TLockedReader::Damaged() {
+  ::Damaged(FFileName);
+}
+
+std::string_view TLockedReader::Next() {
+  if (FRead == FChunks) {
+    FFile.Commit();
+    return {};
   }
-  sodium_memzero(&stream, sizeof stream);
-  file.Commit();
-  return opened;
+  const auto size = static_cast<std::int32_t>(std::min<std::int64_t>(FFile.Remaining(), SealedChunkSize));
+  const std::string_view sealed = FFile.ReadView(size);
+  const bool first = FRead == 0;
+  unsigned long long plain = 0;
+  unsigned char tag = 0;
+  if (crypto_secretstream_xchacha20poly1305_pull(
+          &FStream, FPlain.Data(), &plain, &tag, reinterpret_cast<const unsigned char*>(sealed.data()),
+          sealed.size(), first ? FHeader : nullptr, first ? LockedHeaderSize : 0) != 0)
+    Damaged();
+  ++FRead;
+  // Only the last chunk is final, and only with the message tag before it.
+  const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+  if (final != (FRead == FChunks) || (!final && tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
+    Damaged();
+  // An empty last chunk (a text that ends on a chunk's edge) hands out nothing: the end comes
+  // with the next call, after the file's own end is checked.
+  if (plain == 0) return Next();
+  return {reinterpret_cast<const char*>(FPlain.Data()), static_cast<std::size_t>(plain)};
 }
 
 std::unique_ptr<ISealedWriter> CreateSealedWriter(const std::string& fileName, const TLockKey& key) {

@@ -8,19 +8,22 @@
 // Integers are little-endian. The password gives a master key (Argon2id, a random salt per key);
 // from it come the stream key and the header's MAC key. The header's MAC tells a wrong password
 // apart from a damaged body; a chunk that fails, a missing final tag (a cut file) or bytes after
-// it (an extended one) are damage. Nothing of the plain text is handed out before every chunk
-// has been checked.
+// it (an extended one) are damage. A chunk's plain text is handed out only once the chunk has
+// been checked, and the end of the text only once the whole file has: a reader keeps what it
+// built from the chunks aside until then.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <sodium.h>
+
 #include "Secret.h"
+#include "core/BinaryFile.h"
 #include "core/Services.h"
 
 inline constexpr std::uint32_t LockedVersion = 1;
@@ -67,13 +70,34 @@ class IPasswordSource {
   virtual std::optional<TSecret> Password(const std::string& fileName, bool again) = 0;
 };
 
-struct TOpenedFile {
-  std::shared_ptr<const TLockKey> Key;
-  TWipedBuffer Native;  // the document's native bytes
+// A locked file read a chunk at a time. Made, it has checked the header and the password (asked
+// of `passwords` until it is right); Next() then hands each chunk's plain text once the chunk
+// has been checked, and the empty view that ends them only once the whole file has been: a
+// damaged chunk, a cut or an extended file raise EDocumentError with the readers' message, a
+// cancelled password request EAbort. The plain text passes through one chunk buffer in locked
+// memory, wiped when the reader goes.
+class TLockedReader : public INativeParts {
+ public:
+  TLockedReader(const std::string& fileName, IPasswordSource& passwords);
+  ~TLockedReader() override;
+  TLockedReader(const TLockedReader&) = delete;
+  TLockedReader& operator=(const TLockedReader&) = delete;
+
+  const std::shared_ptr<const TLockKey>& Key() const { return FKey; }
+  std::string_view Next() override;
+
+ private:
+  [[noreturn]] void Damaged();
+
+  std::string FFileName;
+  TBinaryFile FFile;
+  unsigned char FHeader[LockedHeaderSize];
+  crypto_secretstream_xchacha20poly1305_state FStream;
+  std::shared_ptr<const TLockKey> FKey;
+  TSecret FPlain;
+  std::uint64_t FChunks = 0;
+  std::uint64_t FRead = 0;
 };
-// Reads and checks the whole locked file. Damage raises EDocumentError with the readers' message,
-// a cancelled password request EAbort.
-TOpenedFile OpenLockedFile(const std::string& fileName, IPasswordSource& passwords);
 
 // Seals bytes into `fileName` through the document writer (temporary file, flush, rename).
 std::unique_ptr<ISealedWriter> CreateSealedWriter(const std::string& fileName, const TLockKey& key);

@@ -47,10 +47,3 @@ void TSecret::Shrink(std::size_t size) {
   sodium_memzero(FData + size, FSize - size);
   FSize = size;
 }
-
-TWipedBuffer::TWipedBuffer(std::size_t size)
-    : FData(new unsigned char[size == 0 ? 1 : size]), FSize(size) {}
-
-TWipedBuffer::~TWipedBuffer() {
-  if (FData) sodium_memzero(FData.get(), FSize);
-}

@@ -32,21 +32,3 @@ class TSecret {
   unsigned char* FData = nullptr;
   std::size_t FSize = 0;
 };
-
-// A locked document's plain bytes: up to the whole notebook, so in ordinary memory (locked pages
-// and guard pages would cost more than the decryption for a large one), but wiped before they
-// are freed. Keys and passwords go in TSecret.
-class TWipedBuffer {
- public:
-  explicit TWipedBuffer(std::size_t size);
-  ~TWipedBuffer();
-  TWipedBuffer(TWipedBuffer&&) noexcept = default;
-  TWipedBuffer& operator=(TWipedBuffer&&) = delete;
-
-  unsigned char* Data() { return FData.get(); }
-  std::string_view View() const { return {reinterpret_cast<const char*>(FData.get()), FSize}; }
-
- private:
-  std::unique_ptr<unsigned char[]> FData;
-  std::size_t FSize;
-};

@@ -123,8 +123,8 @@ TEST_F(LockedFile, RoundTripsKeepEveryByteAndNoPlainText) {
   }
 }
 
-// A notebook large enough that its plain text's pages are faulted in on another thread while the
-// decryption fills them: every byte arrives, and damage in its last chunk still reads nothing.
+// A notebook of many chunks, read a chunk at a time: every byte arrives, and damage in its last
+// chunk, found after every other chunk has been read, still reads nothing.
 TEST_F(LockedFile, ALargeNotebookComesBackWholeAndItsDamagedEndReadsNothing) {
   TAppDocument document;
   for (int p = 0; p < 100; ++p)
@@ -142,6 +142,33 @@ TEST_F(LockedFile, ALargeNotebookComesBackWholeAndItsDamagedEndReadsNothing) {
   const std::string probe = Dir.Path("probe.zbd");
   WriteBytes(probe, sealed);
   EXPECT_EQ(Refused(probe, {"heslo"}), Damaged(probe));
+}
+
+// The plain text arrives a chunk at a time: each field of a group's and a page's record cut by
+// a chunk's edge, and a text longer than two chunks, come back whole.
+TEST_F(LockedFile, FieldsAcrossChunkEdgesArriveWhole) {
+  const std::string second = "\x0aSkupina ab";  // the second group's record: its name's length, name
+  constexpr std::size_t RecordsSize = 46;       // that group's record and its page's
+  for (std::size_t into = 1; into <= RecordsSize; ++into) {
+    SCOPED_TRACE("the edge " + std::to_string(into) + " bytes into the second group");
+    TAppDocument document;
+    AddPage(document, "p", "");
+    AddPage(document, "ab", "cd");
+    const std::size_t at = NativeBytes(document).find(second);
+    ASSERT_NE(at, std::string::npos);
+    document.Groups().Items(0)->Pages().Items(0)->SetText(std::string(LockedChunkSize - into - at, 'x'));
+    document.SetActive(1, 0);
+    const std::string native = NativeBytes(document);
+    ASSERT_EQ(native.find(second), LockedChunkSize - into);
+    Load(SaveLocked(document, "edge.zbd"), {"heslo"});
+    EXPECT_TRUE(NativeBytes(Loaded) == native);
+  }
+  TAppDocument document;
+  AddPage(document, "dlouhá", std::string(2 * LockedChunkSize + 5, 'y') + "konec");
+  AddPage(document, "krátká", "text");
+  const std::string native = NativeBytes(document);
+  Load(SaveLocked(document, "long.zbd"), {"heslo"});
+  EXPECT_TRUE(NativeBytes(Loaded) == native);
 }
 
 TEST_F(LockedFile, AWrongPasswordIsAskedAgainAndCancellingReadsNothing) {
