@@ -418,6 +418,10 @@ void TMainForm::FormCreate() {
   ShowActiveTitle();
   // 8. The start-up document; its failure is shown and the set-up goes on.
   FFiles->OpenStartupDocument(FContext.Arguments);
+  // The dictionary loads once the window is up with its start-up document, not beside it: not
+  // even while a locked one's password is asked for, where its load would slow the key's
+  // derivation that follows.
+  QTimer::singleShot(0, FSpelling, [this] { FSpelling->Start(); });
   // 9, 11. Files dropped anywhere but on the editor open; the editor takes links.
   new TFileDropTarget(this, PageText, [this](const std::string& path) { OpenDroppedFile(path); });
   new TDropTarget(PageText, [this](const std::string& link) { InsertDroppedLink(link); });
@@ -475,8 +479,6 @@ void TMainForm::CreateSpelling() {
   FSpelling->AddToMenu(SettingsMenu);
   FSpelling->BindSettings(*FSettings);
   ForwardHints(FSpelling->LanguageItem);
-  // The dictionary loads once the window is up with its start-up document, not beside it.
-  QTimer::singleShot(0, FSpelling, [this] { FSpelling->Start(); });
 }
 
 std::vector<QToolBar*> TMainForm::Toolbars() const {
