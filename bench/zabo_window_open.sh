@@ -56,10 +56,13 @@ fresh_settings() {
     >"$work/cfg/registry.reg"
 }
 
-# wait_for_window PID TITLE: until zabo (PID) shows a window whose title matches TITLE.
+# wait_for_window PID TITLE: until zabo (PID) shows a window whose title matches TITLE. It looks
+# every 10 ms: looking without a pause would take a core and the X server's time from zabo on
+# a machine of two, and slowed a locked notebook's key derivation by a quarter.
 wait_for_window() {
   until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
     kill -0 "$1" 2>/dev/null || { echo "zabo ended before it showed $2" >&2; exit 1; }
+    sleep 0.01
   done
 }
 
