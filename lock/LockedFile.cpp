@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "core/BinaryFile.h"
 #include "core/Document.h"
@@ -165,10 +167,13 @@ TLockedReader::TLockedReader(const std::string& fileName, IPasswordSource& passw
   }
   if (crypto_secretstream_xchacha20poly1305_init_pull(&FStream, FHeader + 36, FKey->StreamKey()) != 0)
     Damaged();
-  FPlain = TSecret(LockedChunkSize);
+  FPlain[0] = TSecret(LockedChunkSize);
+  if (FChunks > 1) FPlain[1] = TSecret(LockedChunkSize);
 }
 
 TLockedReader::~TLockedReader() {
+  // A chunk still opening uses the stream.
+  if (FAhead.valid()) FAhead.wait();
   sodium_memzero(&FStream, sizeof FStream);
 }
 
@@ -176,29 +181,46 @@ void TLockedReader::Damaged() {
   ::Damaged(FFileName);
 }
 
-std::string_view TLockedReader::Next() {
-  if (FRead == FChunks) {
-    FFile.Commit();
-    return {};
-  }
+std::size_t TLockedReader::OpenChunk(std::uint64_t index) {
   const auto size = static_cast<std::int32_t>(std::min<std::int64_t>(FFile.Remaining(), SealedChunkSize));
   const std::string_view sealed = FFile.ReadView(size);
-  const bool first = FRead == 0;
+  const bool first = index == 0;
   unsigned long long plain = 0;
   unsigned char tag = 0;
   if (crypto_secretstream_xchacha20poly1305_pull(
-          &FStream, FPlain.Data(), &plain, &tag, reinterpret_cast<const unsigned char*>(sealed.data()),
-          sealed.size(), first ? FHeader : nullptr, first ? LockedHeaderSize : 0) != 0)
+          &FStream, FPlain[index % 2].Data(), &plain, &tag,
+          reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(),
+          first ? FHeader : nullptr, first ? LockedHeaderSize : 0) != 0)
     Damaged();
-  ++FRead;
   // Only the last chunk is final, and only with the message tag before it.
   const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
-  if (final != (FRead == FChunks) || (!final && tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
+  if (final != (index + 1 == FChunks) ||
+      (!final && tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
     Damaged();
+  return static_cast<std::size_t>(plain);
+}
+
+std::string_view TLockedReader::Next() {
+  if (FHanded == FChunks) {
+    FFile.Commit();
+    return {};
+  }
+  // The chunk opened ahead, or this one now; its damage is raised here either way.
+  const std::size_t size = FAhead.valid() ? FAhead.get() : OpenChunk(FHanded);
+  const unsigned char* plain = FPlain[FHanded % 2].Data();
+  ++FHanded;
+  // The next one opens into the other buffer, which the caller is done with: the part it had
+  // is valid only until this call. Without a thread, it opens at the next call instead.
+  if (FHanded < FChunks) {
+    try {
+      FAhead = std::async(std::launch::async, [this, index = FHanded] { return OpenChunk(index); });
+    } catch (const std::system_error&) {
+    }
+  }
   // An empty last chunk (a text that ends on a chunk's edge) hands out nothing: the end comes
   // with the next call, after the file's own end is checked.
-  if (plain == 0) return Next();
-  return {reinterpret_cast<const char*>(FPlain.Data()), static_cast<std::size_t>(plain)};
+  if (size == 0) return Next();
+  return {reinterpret_cast<const char*>(plain), size};
 }
 
 std::unique_ptr<ISealedWriter> CreateSealedWriter(const std::string& fileName, const TLockKey& key) {

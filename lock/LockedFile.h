@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,8 +75,10 @@ class IPasswordSource {
 // of `passwords` until it is right); Next() then hands each chunk's plain text once the chunk
 // has been checked, and the empty view that ends them only once the whole file has been: a
 // damaged chunk, a cut or an extended file raise EDocumentError with the readers' message, a
-// cancelled password request EAbort. The plain text passes through one chunk buffer in locked
-// memory, wiped when the reader goes.
+// cancelled password request EAbort. The plain text passes through two chunk buffers in locked
+// memory, wiped when the reader goes: while one chunk is handed out, the next is read and opened
+// into the other on a thread of its own, so that a large notebook's decryption runs beside its
+// parsing.
 class TLockedReader : public INativeParts {
  public:
   TLockedReader(const std::string& fileName, IPasswordSource& passwords);
@@ -88,15 +91,18 @@ class TLockedReader : public INativeParts {
 
  private:
   [[noreturn]] void Damaged();
+  // Reads chunk `index` (the file's next) and opens it into its buffer; its plain size.
+  std::size_t OpenChunk(std::uint64_t index);
 
   std::string FFileName;
   TBinaryFile FFile;
   unsigned char FHeader[LockedHeaderSize];
   crypto_secretstream_xchacha20poly1305_state FStream;
   std::shared_ptr<const TLockKey> FKey;
-  TSecret FPlain;
+  TSecret FPlain[2];  // chunk i opens into FPlain[i % 2]
   std::uint64_t FChunks = 0;
-  std::uint64_t FRead = 0;
+  std::uint64_t FHanded = 0;
+  std::future<std::size_t> FAhead;  // the next chunk's opening under way
 };
 
 // Seals bytes into `fileName` through the document writer (temporary file, flush, rename).
