@@ -9,12 +9,12 @@
 # title, with the memory (RSS) and the page faults (minor and major) of the process at that
 # moment and its peak memory; "load" the same for load_notebook from start to end, and its own
 # timing of the load. Medians of RUNS runs; the peak memory is the largest.
-# For this build only, also the 200,000 pages locked with a password (the programs' own key
+# Also the 200,000 pages locked with a password (the programs' own key
 # limits): "open-locked" is the same time less the wait for the password, which is typed as soon
 # as its dialog shows, so the key derivation is in it; "open-tiny-locked" the same for an empty
 # locked notebook, whose time past the empty window's is the derivation as the window pays it;
 # "derive" is the derivation as zabo-doc pays it, dumping a new locked notebook less dumping it
-# plain. The last line weighs the locked open less the window's derivation against the plain one.
+# plain. The last lines weigh the locked open, less either derivation, against the plain one.
 #
 #   bench/zabo_window_open.sh BUILD_DIR [RUNS] [BEFORE_BUILD_DIR]
 set -euo pipefail
@@ -146,11 +146,9 @@ for _ in $(seq "$runs"); do
       open_once "open-$file$tag" "$bin/bin" "^$file - Zabo\$" "$work/$file.zbd"
       load_once "load-$file$tag" "$bin" "$work/$file.zbd"
     done
-    if [ -z "$tag" ]; then
-      open_locked_once open-locked "$bin/bin" locked
-      open_locked_once open-tiny-locked "$bin/bin" tiny-locked
-      derive_once derive "$bin/bin"
-    fi
+    open_locked_once "open-locked$tag" "$bin/bin" locked
+    open_locked_once "open-tiny-locked$tag" "$bin/bin" tiny-locked
+    derive_once "derive$tag" "$bin/bin"
   done
 done
 
@@ -178,10 +176,13 @@ awk '
     return n ? a[int((n + 1) / 2)] : -1
   }
   { rows++; names[rows] = $1; ms[rows] = $2 }
-  END {
-    plain = median("open-large"); locked = median("open-locked")
-    derivation = median("open-tiny-locked") - median("empty")
-    if (plain > 0 && locked > 0)
-      printf "open-locked less the window'"'"'s derivation (%d ms): %d ms = %.2f x open-large\n",
-             derivation, locked - derivation, (locked - derivation) / plain
-  }' "$work/results.txt"
+  function weigh(tag,   plain, locked, window, doc) {
+    plain = median("open-large" tag); locked = median("open-locked" tag)
+    if (plain <= 0 || locked <= 0) return
+    window = median("open-tiny-locked" tag) - median("empty" tag); doc = median("derive" tag)
+    printf "open-locked%s less the window'"'"'s derivation (%d ms): %d ms = %.2f x open-large%s\n",
+           tag, window, locked - window, (locked - window) / plain, tag
+    printf "open-locked%s less zabo-doc'"'"'s derivation (%d ms): %d ms = %.2f x open-large%s\n",
+           tag, doc, locked - doc, (locked - doc) / plain, tag
+  }
+  END { weigh(""); weigh("-before") }' "$work/results.txt"
