@@ -36,12 +36,13 @@ class TPartsSource {
     if (count <= 0) return {};
     const auto n = static_cast<std::size_t>(count);
     if (n <= FPart.size()) return Take(n);
-    // Across parts: what is left of this one, then as much of the next ones as it takes.
-    if (n > FCapacity) Grow(n);
+    // Across parts: what is left of this one, then as much of the next ones as it takes. The
+    // buffer grows with the bytes that have arrived, never to the length a record claims.
     std::size_t filled = 0;
     while (true) {
       const std::size_t some = std::min(FPart.size(), n - filled);
       if (some > 0) {
+        Reserve(filled + some, filled);
         std::memcpy(FCarry.get() + filled, FPart.data(), some);
         FPart.remove_prefix(some);
         filled += some;
@@ -59,10 +60,15 @@ class TPartsSource {
     FPart.remove_prefix(n);
     return view;
   }
-  void Grow(std::size_t size) {
+  // Room for `size` bytes, the first `kept` of them kept.
+  void Reserve(std::size_t size, std::size_t kept) {
+    if (size <= FCapacity) return;
+    const std::size_t capacity = std::max(size, 2 * FCapacity);
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (kept > 0) std::memcpy(larger.get(), FCarry.get(), kept);
     Wipe();
-    FCarry = std::make_unique<char[]>(size);
-    FCapacity = size;
+    FCarry = std::move(larger);
+    FCapacity = capacity;
   }
   void Wipe() {
     volatile char* bytes = FCarry.get();

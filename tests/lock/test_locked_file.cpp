@@ -9,6 +9,7 @@
 
 #include "core/AppDocument.h"
 #include "core/Cp1250.h"
+#include "core/RecordIO.h"
 #include "support/LockedFiles.h"
 #include "support/NoListeners.h"
 #include "support/TempFiles.h"
@@ -169,6 +170,47 @@ TEST_F(LockedFile, FieldsAcrossChunkEdgesArriveWhole) {
   const std::string native = NativeBytes(document);
   Load(SaveLocked(document, "long.zbd"), {"heslo"});
   EXPECT_TRUE(NativeBytes(Loaded) == native);
+}
+
+// Soundly sealed bytes that are no notebook (only a holder of the password could make them) are
+// refused as the plain reader refuses them, and the notebook open before stays: among them a
+// text claiming nearly 2 GB in a file of 3 MiB, which ends as a cut file does.
+TEST_F(LockedFile, SoundlySealedBytesThatAreNoNotebookAreRefused) {
+  auto integer = [](std::int32_t value) {
+    std::string bytes(4, '\0');
+    EncodeLittleEndian(value, bytes.data());
+    return bytes;
+  };
+  // A notebook's start up to its first group's text length.
+  const std::string start = "KVFF0106" + integer(65536) + integer(1) + std::string("\x01g\x00\x00", 4);
+  const auto key = MakeLockKey("heslo");
+  const std::string beyondEnd = ReadBeyondEndError().what();
+  const struct {
+    const char* name;
+    std::string native;
+    std::string error;  // %s: the file
+  } cases[] = {
+      {"another format's magic", "KVFF0105" + integer(65536) + integer(0) + integer(-1) + integer(-1),
+       DamagedDocumentMsg},
+      {"another version", "KVFF0106" + integer(65537) + integer(0) + integer(-1) + integer(-1),
+       WrongVersionMsg},
+      {"cut inside a group", start + integer(5) + "ab", beyondEnd},
+      {"a text longer than the file", start + integer(0x7FFFFFF0) + std::string(3 * LockedChunkSize, 'x'),
+       beyondEnd},
+  };
+  TAppDocument document;
+  AddPage(document, "Strana", "obsah");
+  const std::string before = NativeBytes(document);
+  Load(SaveLocked(document, "before.zbd"), {"heslo"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Dir.Path("sealed.zbd");
+    const std::unique_ptr<ISealedWriter> writer = CreateSealedWriter(path, *key);
+    writer->Write(c.native);
+    writer->Commit();
+    EXPECT_EQ(Refused(path, {"heslo"}), FormatMsg(c.error.c_str(), path));
+    EXPECT_TRUE(NativeBytes(Loaded) == before);
+  }
 }
 
 TEST_F(LockedFile, AWrongPasswordIsAskedAgainAndCancellingReadsNothing) {
