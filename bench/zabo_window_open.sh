@@ -78,17 +78,23 @@ record() {
   echo "$1 $3 $rss $faults $hwm" >>"$work/results.txt"
 }
 
-# open_once NAME BIN TITLE [FILE]: starts BIN/zabo, waits for a shown window titled TITLE and
-# records it.
-open_once() {
-  local name=$1 bin=$2 title=$3
-  shift 3
+# start_zabo BIN [FILE]: starts BIN/zabo with settings of its own; sets start (ns) and pid.
+start_zabo() {
+  local bin=$1
+  shift
   fresh_settings
-  local start end pid
   start=$(date +%s%N)
   "$bin/zabo" "$@" >/dev/null 2>&1 &
   pid=$!
   pids+=("$pid")
+}
+
+# open_once NAME BIN TITLE [FILE]: starts BIN/zabo, waits for a shown window titled TITLE and
+# records it.
+open_once() {
+  local name=$1 bin=$2 title=$3 start end pid
+  shift 3
+  start_zabo "$bin" "$@"
   wait_for_window "$pid" "$title"
   end=$(date +%s%N)
   record "$name" "$pid" $(((end - start) / 1000000))
@@ -98,11 +104,7 @@ open_once() {
 # its password.
 open_locked_once() {
   local name=$1 bin=$2 file=$3 start asked typed end pid
-  fresh_settings
-  start=$(date +%s%N)
-  "$bin/zabo" "$work/$file.zbd" >/dev/null 2>&1 &
-  pid=$!
-  pids+=("$pid")
+  start_zabo "$bin" "$work/$file.zbd"
   wait_for_window "$pid" '^Dokument zamčený heslem$'
   asked=$(date +%s%N)
   xdotool type --delay 0 "$(head -n1 "$work/password")"

@@ -71,8 +71,7 @@ class TPartsSource {
     FCapacity = capacity;
   }
   void Wipe() {
-    volatile char* bytes = FCarry.get();
-    for (std::size_t i = 0; i < FCapacity; ++i) bytes[i] = 0;
+    if (FCarry) explicit_bzero(FCarry.get(), FCapacity);
   }
 
   const std::string& FFileName;
@@ -274,10 +273,7 @@ namespace {
 class TSealedSink {
  public:
   explicit TSealedSink(ISealedWriter& to) : FTo(to), FBuffer(new char[Capacity]) {}
-  ~TSealedSink() {
-    volatile char* bytes = FBuffer.get();
-    for (std::size_t i = 0; i < Capacity; ++i) bytes[i] = 0;
-  }
+  ~TSealedSink() { explicit_bzero(FBuffer.get(), Capacity); }
   TSealedSink(const TSealedSink&) = delete;
   TSealedSink& operator=(const TSealedSink&) = delete;
   void WriteByte(std::uint8_t value) {
