@@ -331,12 +331,15 @@ try:
 
     # A password typed into the lock dialog: the bus tells a screen reader of each character
     # typed (what Orca speaks), never which character it was.
-    inserted.clear()
     locking = open_dialog("Zamknout heslem", "alt+s", "h", menu="Soubor")
     if locking is not None:
         field = focused()
         if field is None or field.getRole() != pyatspi.ROLE_PASSWORD_TEXT:
             fail(f"lock: the focus is not on a password field: {describe(field) if field else 'nothing'}")
+        # Only what the password field says counts: when the menu's key went unanswered, its
+        # item's key was typed into the editor behind, and the bus rightly said so.
+        pump(1)
+        inserted.clear()
         subprocess.run(["xdotool", "type", "--delay", "50", "tajne"], check=True)
         key("BackSpace")
         pump(1)
