@@ -8,7 +8,7 @@ common=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
         libjpeg62-turbo-dev nlohmann-json3-dev fonts-dejavu-core qt6-translations-l10n
         libcmark-dev libqt6sql6-sqlite libmimalloc-dev libsodium-dev file dpkg-dev libhunspell-dev)
 case "${1:-test}" in
-  run)  pkgs=("${common[@]}" libsodium23 libhunspell-1.7-0 hunspell-cs xdg-utils xvfb xauth openbox x11vnc
+  run)  pkgs=("${common[@]}" libsodium23 libhunspell-1.7-0 hunspell-cs xdg-utils xvfb xauth openbox x11-utils x11vnc
               qt6-wayland) ;;
   test) pkgs=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils x11-xkb-utils xdotool
               xdg-utils shared-mime-info desktop-file-utils appstream libfile-mimeinfo-perl poppler-utils trayer

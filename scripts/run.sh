@@ -33,9 +33,15 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The window manager gives the focus back after a dialog and lets windows be moved.
+# The window manager gives the focus back after a dialog and lets windows be moved. Zabo starts
+# only once it has taken the screen: a window shown while it is still starting may never be
+# mapped, and the viewer would see an empty screen.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 # Other users of this machine can reach the loopback address too: a fresh password guards it.
 # VNC passwords count eight characters.
