@@ -11,13 +11,16 @@
 #include "core/AppDocument.h"
 #include "core/SysErrors.h"
 
-TPrintService::TPrintService() {
+QPrinter& TPrintService::Printer() {
+  if (FPrinter) return *FPrinter;
+  FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   // With no system printer the job goes to a PDF file on the locale's paper.
   if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-    FPrinter.setOutputFormat(QPrinter::PdfFormat);
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
     const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    FPrinter.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
+    FPrinter->setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
   }
+  return *FPrinter;
 }
 
 QStringList TPrintService::PrinterNames() {
@@ -28,29 +31,31 @@ QStringList TPrintService::PrinterNames() {
 
 int TPrintService::PdfIndex() { return static_cast<int>(QPrinterInfo::availablePrinterNames().size()); }
 
-int TPrintService::CurrentPrinterIndex() const {
-  if (FPrinter.outputFormat() == QPrinter::PdfFormat) return PdfIndex();
-  const int index = static_cast<int>(QPrinterInfo::availablePrinterNames().indexOf(FPrinter.printerName()));
+int TPrintService::CurrentPrinterIndex() {
+  QPrinter& printer = Printer();
+  if (printer.outputFormat() == QPrinter::PdfFormat) return PdfIndex();
+  const int index = static_cast<int>(QPrinterInfo::availablePrinterNames().indexOf(printer.printerName()));
   return index >= 0 ? index : PdfIndex();
 }
 
 void TPrintService::SelectPrinter(int index) {
   const QStringList printers = QPrinterInfo::availablePrinterNames();
   if (index < 0) index = CurrentPrinterIndex();
+  QPrinter& printer = Printer();
   if (index < printers.size()) {
-    FPrinter.setOutputFormat(QPrinter::NativeFormat);
-    FPrinter.setPrinterName(printers[index]);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(printers[index]);
     return;
   }
   if (index > printers.size()) throw Exception("Vybraná tiskárna není platná.");
   if (FPdfFileName.isEmpty()) throw Exception("Není zadán soubor PDF.");
-  if (FPrinter.outputFormat() != QPrinter::PdfFormat) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) {
     // The page chosen for a system printer carries over to the file.
-    const QPageLayout layout = FPrinter.pageLayout();
-    FPrinter.setOutputFormat(QPrinter::PdfFormat);
-    FPrinter.setPageLayout(layout);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(layout);
   }
-  FPrinter.setOutputFileName(FPdfFileName);
+  printer.setOutputFileName(FPdfFileName);
 }
 
 void TPrintService::Print(TAppDocument& document) {
@@ -61,7 +66,7 @@ void TPrintService::Print(TAppDocument& document) {
     progress->ShowPrintProgress(0);
   }
   SelectPrinter(document.PrinterIndex);
-  TPrinterCanvas canvas(FPrinter);
+  TPrinterCanvas canvas(Printer());
   TPrintLayout layout(document, canvas, [&progress](std::int32_t sheet) {
     if (progress) progress->ShowPrintProgress(sheet);
   });

@@ -5,23 +5,27 @@
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
 class TAppDocument;
 
 class TPrintService {
  public:
-  TPrintService();
+  TPrintService() = default;
   TPrintService(const TPrintService&) = delete;
   TPrintService& operator=(const TPrintService&) = delete;
 
   // The application's current printer; what the page setup dialog changes applies to later jobs.
-  QPrinter& Printer() { return FPrinter; }
+  // Made when first asked for: asking the system for its printers loads the print system's
+  // libraries and may wait on its server, which a window that never prints should not pay at
+  // its start.
+  QPrinter& Printer();
   // The system's printers, then always "PDF".
   static QStringList PrinterNames();
   static int PdfIndex();
   // The index of the current printer in PrinterNames().
-  int CurrentPrinterIndex() const;
+  int CurrentPrinterIndex();
   // The file a job on the "PDF" entry writes into.
   void SetPdfFileName(const QString& fileName) { FPdfFileName = fileName; }
 
@@ -39,7 +43,7 @@ class TPrintService {
  private:
   void SelectPrinter(int index);
 
-  QPrinter FPrinter{QPrinter::HighResolution};
+  std::unique_ptr<QPrinter> FPrinter;
   QString FPdfFileName;
   QWidget* FProgressParent = nullptr;
   bool FShowProgress = false;
