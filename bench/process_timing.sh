@@ -28,7 +28,7 @@ report() {
   # and system) of the command itself varies less, and the page faults not at all.
   base=$(grep "^$baseline " "$work/results.txt" | awk '{ print $2 }' | sort -g |
          awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-  printf '%-15s %8s %8s %8s %7s %8s %9s\n' command "wall s" "x $baseline" "cpu s" "peak MB" "x file" faults
+  printf '%-15s %8s %8s %8s %7s %8s %9s\n' command "wall s" "x $baseline" "cpu s" "peak MiB" "x file" faults
   for name in "$@"; do
     grep "^$name " "$work/results.txt" | awk -v size="$size" -v base="$base" '
       function median(a, n,   i, j, t) {

@@ -158,7 +158,7 @@ for file in large huge; do
   echo "$file.zbd: $(stat -c %s "$work/$file.zbd") bytes"
 done
 echo "Medians of $runs runs (peak memory: the largest)"
-printf '%-20s %8s %8s %8s %9s %8s\n' step "wall ms" "load ms" "RSS MB" faults "peak MB"
+printf '%-20s %8s %8s %8s %9s %8s\n' step "wall ms" "load ms" "RSS MiB" faults "peak MiB"
 for name in $(awk '{ print $1 }' "$work/results.txt" | awk '!seen[$0]++'); do
   grep "^$name " "$work/results.txt" | awk '
     function median(a, n,   i, j, t) {
@@ -177,7 +177,13 @@ awk '
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return n ? a[int((n + 1) / 2)] : -1
   }
-  { rows++; names[rows] = $1; ms[rows] = $2 }
+  function rss(name,   n, i, j, t, a) {
+    n = 0
+    for (i = 1; i <= rows; i++) if (names[i] == name) a[++n] = kb[i]
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return n ? a[int((n + 1) / 2)] : -1
+  }
+  { rows++; names[rows] = $1; ms[rows] = $2; kb[rows] = $3 }
   function weigh(tag,   plain, locked, window, doc) {
     plain = median("open-large" tag); locked = median("open-locked" tag)
     if (plain <= 0 || locked <= 0) return
@@ -187,4 +193,9 @@ awk '
     printf "open-locked%s less zabo-doc'"'"'s derivation (%d ms): %d ms = %.2f x open-large%s\n",
            tag, doc, locked - doc, (locked - doc) / plain, tag
   }
-  END { weigh(""); weigh("-before") }' "$work/results.txt"
+  # The memory of the window once the notebook shows, against the file (bytes to bytes).
+  function memory(tag,   k) {
+    k = rss("open-large" tag)
+    if (k > 0) printf "open-large%s RSS: %.1f MiB = %.2f x large.zbd\n", tag, k / 1024, k * 1024 / size
+  }
+  END { weigh(""); weigh("-before"); memory(""); memory("-before") }' size="$(stat -c %s "$work/large.zbd")" "$work/results.txt"
