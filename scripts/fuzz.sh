@@ -2,7 +2,7 @@
 # Fuzzes one target with libFuzzer for SECONDS on its corpus, tests/fuzz/corpus/TARGET/.
 # Usage: scripts/fuzz.sh TARGET SECONDS
 #   TARGET: native_reader cvd_reader text_reader records comma_text hive pictures cherrytree_xml
-#           locked_reader
+#           markdown_import locked_reader
 # The clang build goes to build-fuzz/. New inputs that reach new code are merged back into the
 # corpus (minimised, one file each); a crash, hang, leak or oversized allocation stops the run
 # and leaves its input in build-fuzz/artifacts/TARGET/, and the script then fails.
@@ -24,6 +24,7 @@ case "$target" in
   # The decoders may take 32 Mpixels (128 MB of RGB32) for a header its bytes justify.
   pictures)                 max_len=32768 malloc_mb=256 ;;
   cherrytree_xml)           max_len=65536 malloc_mb=64 ;;
+  markdown_import)          max_len=16384 malloc_mb=64 ;;
   # A locked notebook's plain text is never larger than the file.
   locked_reader)            max_len=8192  malloc_mb=32 ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
