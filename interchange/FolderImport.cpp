@@ -155,15 +155,24 @@ bool ImportOurExport(const fs::path& root, TOutlineBuilder& builder) {
     TTextFileForm form;
     bool first = true;
     bool ours = false;
+    bool crLf = false;
     std::string scratch;
     ForEachSourceLine(path, [&](std::string_view line) {
       form.See(line);
-      if (first) ours = form.Utf8(line, true, scratch).starts_with(ExportMarker);
+      if (first) {
+        ours = form.Utf8(line, true, scratch).starts_with(ExportMarker);
+        crLf = line.ends_with('\r');
+      }
       first = false;
     });
     if (!ours) return false;
     TOurExport entries(root, builder);
     taking = true;
+    // The names' line breaks and CRs are character references, which nothing rewrites. The
+    // files break lines with LF and keep a text's lone CR, unless a tool turned every LF into
+    // CR LF (as git does on Windows), which shows in the index's own lines.
+    builder.NameBreaks = TLineBreaks::LfOnly;
+    builder.TextBreaks = crLf ? TLineBreaks::CrLfOrLf : TLineBreaks::LfOnly;
     first = true;
     ForEachSourceLine(path, [&](std::string_view line) {
       entries.Entry(form.Utf8(line, first, scratch));
@@ -171,8 +180,10 @@ bool ImportOurExport(const fs::path& root, TOutlineBuilder& builder) {
     });
   } catch (const EInterchangeError& e) {
     builder.Report().AddNote(e.what());
+    builder.NameBreaks = builder.TextBreaks = TLineBreaks::CrLfOrLf;
     return taking;
   }
+  builder.NameBreaks = builder.TextBreaks = TLineBreaks::CrLfOrLf;
   return true;
 }
 

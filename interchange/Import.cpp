@@ -43,7 +43,7 @@ bool TOutlineBuilder::Take() {
 TZBDGroup* TOutlineBuilder::AddGroup(std::string_view utf8Name) {
   if (!Take()) return nullptr;
   auto group = std::make_unique<TZBDGroup>();
-  group->SetName(Utf8ToModel(utf8Name, FReport.LostCharacters));
+  group->SetName(Utf8ToModel(utf8Name, FReport.LostCharacters, NameBreaks));
   group->SetExpanded(true);
   TZBDGroups& groups = FDocument.Groups();
   groups.Add(std::move(group));
@@ -55,18 +55,18 @@ TZBDPage* TOutlineBuilder::AddPage(std::string_view utf8Title) {
   if (groups.Count() == 0 && !AddGroup(DefaultGroupName)) return nullptr;
   if (!Take()) return nullptr;
   auto page = std::make_unique<TZBDPage>();
-  page->SetName(Utf8ToModel(utf8Title, FReport.LostCharacters));
+  page->SetName(Utf8ToModel(utf8Title, FReport.LostCharacters, NameBreaks));
   TZBDPages& pages = groups.Items(groups.Count() - 1)->Pages();
   pages.Add(std::move(page));
   return pages.Items(pages.Count() - 1);
 }
 
 void TOutlineBuilder::SetText(TZBDGroup& group, std::string_view utf8) {
-  group.SetText(Utf8ToModel(utf8, FReport.LostCharacters));
+  group.SetText(Utf8ToModel(utf8, FReport.LostCharacters, TextBreaks));
 }
 
 void TOutlineBuilder::SetText(TZBDPage& page, std::string_view utf8) {
-  page.SetText(Utf8ToModel(utf8, FReport.LostCharacters));
+  page.SetText(Utf8ToModel(utf8, FReport.LostCharacters, TextBreaks));
 }
 
 TImportReport ImportNotebook(const std::string& path, TAppDocument& document) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "InterchangeText.h"
+
 class TAppDocument;
 class TZBDGroup;
 class TZBDPage;
@@ -53,6 +55,9 @@ class TOutlineBuilder {
   TImportReport& Report() { return FReport; }
   // The name of a group made for pages that come before any group.
   std::string DefaultGroupName;
+  // How the names and the texts coming in break their lines.
+  TLineBreaks NameBreaks = TLineBreaks::CrLfOrLf;
+  TLineBreaks TextBreaks = TLineBreaks::CrLfOrLf;
 
  private:
   bool Take();

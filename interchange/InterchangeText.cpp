@@ -32,7 +32,7 @@ void AssignModelAsUtf8Lf(std::string& out, std::string_view text) {
   out.resize(to);
 }
 
-std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost) {
+std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost, TLineBreaks breaks) {
   std::string bytes = Utf8ToCp1250(utf8);
   // The codec puts "?" for what it cannot hold; the "?" that were there before are the rest.
   lost += std::count(bytes.begin(), bytes.end(), '?') - std::count(utf8.begin(), utf8.end(), '?');
@@ -41,7 +41,8 @@ std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost) {
   std::string out;
   out.reserve(bytes.size() + lf);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
+    if (bytes[i] == '\n' && (breaks == TLineBreaks::LfOnly || i == 0 || bytes[i - 1] != '\r'))
+      out += '\r';
     out += bytes[i];
   }
   return out;

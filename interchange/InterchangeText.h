@@ -19,9 +19,15 @@ std::string ModelToUtf8Lf(std::string_view text);
 // The same into a string the caller keeps, so a loop over many texts reuses one allocation.
 void AssignModelAsUtf8Lf(std::string& out, std::string_view text);
 
-// UTF-8 as document bytes: each LF not already after a CR becomes CR LF, a character code page
-// 1250 lacks (and each malformed sequence) becomes "?", and lost counts those.
-std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost);
+// What a line break is in UTF-8 coming in. Files from anywhere break lines with CR LF or LF. Our
+// own Markdown export writes each of the document's CR LF as LF and keeps a lone CR as it is, so
+// there every LF is a break and every CR a character: a CR before a break comes back.
+enum class TLineBreaks { CrLfOrLf, LfOnly };
+
+// UTF-8 as document bytes: each line break becomes CR LF, a character code page 1250 lacks (and
+// each malformed sequence) becomes "?", and lost counts those.
+std::string Utf8ToModel(std::string_view utf8, std::int64_t& lost,
+                        TLineBreaks breaks = TLineBreaks::CrLfOrLf);
 
 // The bytes of a text file of unknown encoding as UTF-8, by the rule of ".txt" documents: a
 // byte-order mark or well-formed UTF-8 with a byte above 127 is UTF-8, anything else is code

@@ -67,6 +67,9 @@ const std::vector<TCase>& Cases() {
       {"CR LF inside texts",
        {{"G", "\r\nleading\r\n\r\nand trailing\r\n\r\n",
          {{"P", "a\r\nb\r\n"}, {"Q", "\r\n"}, {"R", "\r\n\r\n\r\nthree"}}}}},
+      {"lone CRs before line breaks",
+       {{"G\r\r\nx\r", "a\r\r\nb\r\n\r",
+         {{"P\r", "\r\r\r\n\rx\r\n"}, {"Q", "x\r"}, {"R", "line\r\r\nline\r\r\n"}}}}},
       {"HTML and Markdown special characters",
        {{"<b>&amp;\"'</b>", "<script>alert('x')</script> & \"quotes\"",
          {{"# not a heading", "# not a heading either\r\n*not emphasis* [not](a link)"},
@@ -132,6 +135,29 @@ TEST_P(ExportRoundTrip, MarkdownComesBackExactly) {
   const TImportReport report = ImportNotebook(folder, back);
   EXPECT_EQ(Describe(back), Case().Notebook);
   EXPECT_EQ(report.LostCharacters, 0);
+  EXPECT_EQ(report.Summary(), "");
+}
+
+// A tool that turns every LF of the files into CR LF (git does on Windows) changes nothing of the
+// notebook that comes back.
+TEST_P(ExportRoundTrip, MarkdownTurnedToCrLfComesBackExactly) {
+  TAppDocument document;
+  Fill(document, Case().Notebook);
+  const std::string folder = Temp.Path("export");
+  ExportMarkdown(document, folder, "Notebook");
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::string crLf;
+    for (char c : ReadBytes(entry.path().string())) {
+      if (c == '\n') crLf += '\r';
+      crLf += c;
+    }
+    WriteBytes(entry.path().string(), crLf);
+  }
+
+  TAppDocument back;
+  const TImportReport report = ImportNotebook(folder, back);
+  EXPECT_EQ(Describe(back), Case().Notebook);
   EXPECT_EQ(report.Summary(), "");
 }
 
