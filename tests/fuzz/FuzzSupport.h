@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/AppDocument.h"
+#include "core/RecordIO.h"
 
 // A broken promise is a fault like a crash: the fuzzer stops on it and keeps the input.
 #define FUZZ_CHECK(condition)                                                         \
@@ -91,12 +92,15 @@ inline bool LoadFuzzDocument(TAppDocument& document, const std::string& name, co
 }
 
 // The content of two documents, field by field; `full` adds what only the native format keeps.
-inline void CheckSameContent(const TAppDocument& a, const TAppDocument& b, bool full) {
+// b's names are a's cut to nameLimit bytes (a format that keeps only so much of a name).
+inline void CheckSameContent(const TAppDocument& a, const TAppDocument& b, bool full,
+                             std::size_t nameLimit = std::string::npos) {
+  auto cut = [nameLimit](const std::string& name) { return name.substr(0, nameLimit); };
   FUZZ_CHECK(a.Groups().Count() == b.Groups().Count());
   for (std::int32_t g = 0; g < a.Groups().Count(); ++g) {
     const TZBDGroup& x = *a.Groups().Items(g);
     const TZBDGroup& y = *b.Groups().Items(g);
-    FUZZ_CHECK(x.Name() == y.Name() && x.Text() == y.Text());
+    FUZZ_CHECK(cut(x.Name()) == y.Name() && x.Text() == y.Text());
     FUZZ_CHECK(x.Pages().Count() == y.Pages().Count());
     if (full) {
       FUZZ_CHECK(x.Expanded() == y.Expanded() && x.Tag() == y.Tag());
@@ -105,19 +109,21 @@ inline void CheckSameContent(const TAppDocument& a, const TAppDocument& b, bool 
     for (std::int32_t p = 0; p < x.Pages().Count(); ++p) {
       const TZBDPage& s = *x.Pages().Items(p);
       const TZBDPage& t = *y.Pages().Items(p);
-      FUZZ_CHECK(s.Name() == t.Name() && s.Text() == t.Text());
+      FUZZ_CHECK(cut(s.Name()) == t.Name() && s.Text() == t.Text());
       if (full) FUZZ_CHECK(s.SelStart() == t.SelStart() && s.SelLength() == t.SelLength());
     }
   }
   if (full) FUZZ_CHECK(a.ActiveGroup() == b.ActiveGroup() && a.ActivePage() == b.ActivePage());
 }
 
-// What was read is saved in the same format and read again: nothing changes on the way.
+// What was read is saved in the format the name's extension gives and read again: nothing
+// changes on the way, but for the native format's names, which keep their first 255 bytes.
 inline void CheckSavedAndReadBack(TAppDocument& document, const std::string& name, bool full) {
   document.SetFileName(TFuzzFolder::Path(name));
   document.SaveDocument();
   TAppDocument again;
   again.SetFileName(document.FileName());
   again.LoadDocument();
-  CheckSameContent(document, again, full);
+  CheckSameContent(document, again, full,
+                   name.ends_with(".zbd") ? MaxRecordNameLength : std::string::npos);
 }
