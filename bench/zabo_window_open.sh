@@ -171,18 +171,15 @@ for name in $(awk '{ print $1 }' "$work/results.txt" | awk '!seen[$0]++'); do
                  median(rss, NR) / 1024, median(faults, NR), peak / 1024 }'
 done
 awk '
-  function median(name,   n, i, j, t, a) {
+  # The median of one column (ms or kb) over the rows of a step.
+  function median_of(name, column,   n, i, j, t, a) {
     n = 0
-    for (i = 1; i <= rows; i++) if (names[i] == name) a[++n] = ms[i]
+    for (i = 1; i <= rows; i++) if (names[i] == name) a[++n] = column[i]
     for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return n ? a[int((n + 1) / 2)] : -1
   }
-  function rss(name,   n, i, j, t, a) {
-    n = 0
-    for (i = 1; i <= rows; i++) if (names[i] == name) a[++n] = kb[i]
-    for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-    return n ? a[int((n + 1) / 2)] : -1
-  }
+  function median(name) { return median_of(name, ms) }
+  function rss(name) { return median_of(name, kb) }
   { rows++; names[rows] = $1; ms[rows] = $2; kb[rows] = $3 }
   function weigh(tag,   plain, locked, window, doc) {
     plain = median("open-large" tag); locked = median("open-locked" tag)

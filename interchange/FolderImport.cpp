@@ -151,6 +151,11 @@ bool ImportOurExport(const fs::path& root, TOutlineBuilder& builder) {
   // Past the first reading; a failure of the second (the file changed in between) keeps what it
   // took rather than adding the folder's files beside it.
   bool taking = false;
+  // The export's own line breaks hold only while its entries are taken.
+  struct TBreaksRestored {
+    TOutlineBuilder& Builder;
+    ~TBreaksRestored() { Builder.NameBreaks = Builder.TextBreaks = TLineBreaks::CrLfOrLf; }
+  } restored{builder};
   try {
     TTextFileForm form;
     bool first = true;
@@ -180,10 +185,8 @@ bool ImportOurExport(const fs::path& root, TOutlineBuilder& builder) {
     });
   } catch (const EInterchangeError& e) {
     builder.Report().AddNote(e.what());
-    builder.NameBreaks = builder.TextBreaks = TLineBreaks::CrLfOrLf;
     return taking;
   }
-  builder.NameBreaks = builder.TextBreaks = TLineBreaks::CrLfOrLf;
   return true;
 }
 

@@ -34,14 +34,11 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The window manager gives the focus back after a dialog and lets windows be moved. Zabo starts
-# only once it has taken the screen: a window shown while it is still starting may never be
-# mapped, and the viewer would see an empty screen.
+# only once it has taken the screen, or the viewer could see an empty screen.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+. scripts/lib/window-manager.sh
+wait_for_window_manager || true
 
 # Other users of this machine can reach the loopback address too: a fresh password guards it.
 # VNC passwords count eight characters.

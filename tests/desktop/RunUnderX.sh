@@ -29,9 +29,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+. "$(dirname "$0")/../../scripts/lib/window-manager.sh"
+wait_for_window_manager
 
 QT_QPA_PLATFORM=xcb "$@"
