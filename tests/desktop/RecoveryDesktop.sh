@@ -57,6 +57,9 @@ wait_for 20 shown '^Zabo$' || fail "no question at the next start"
 xdotool key Return  # Ano
 wait_for 10 shown '^notes - Zabo$' || fail "the changes did not come back bound to their file"
 "$bin/zabo-doc" dump "$notebook" | grep -q 'zachrana' && fail "the file changed before saving"
+# The key goes to the window once it has the focus back from the question, which under load
+# comes a moment after the window shows.
+xdotool search --onlyvisible --name '^notes - Zabo$' windowactivate --sync >/dev/null 2>&1
 xdotool key ctrl+s
 wait_for 10 sh -c "'$bin/zabo-doc' dump '$notebook' | grep -q 'zachrana 42'" ||
   fail "the saved notebook lacks the typed text"
