@@ -38,7 +38,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 . scripts/lib/window-manager.sh
-wait_for_window_manager || true
+if ! wait_for_window_manager "${pids[-1]}"; then
+  echo "openbox did not take the screen; Zabo starts without a window manager:" >&2
+  tail -n 5 "$work/openbox.log" >&2
+fi
 
 # Other users of this machine can reach the loopback address too: a fresh password guards it.
 # VNC passwords count eight characters.

@@ -160,6 +160,10 @@ fail() {
     echo "--- $report"
     head -n 40 "$report"
   done
+  if [ -e "$ev/screen.txt" ]; then
+    echo "--- the screen"
+    head -n 20 "$ev/screen.txt"
+  fi
   echo "--- the program's output (end)"
   tail -n 20 "$ev/zabo.log"
   echo "evidence: $ev"
@@ -319,7 +323,14 @@ while [ "$EPOCHSECONDS" -lt "$deadline" ]; do
   check_reports
   scan_windows
   if [ ${#all[@]} -eq 0 ]; then
-    [ $(($EPOCHSECONDS - no_window_since)) -lt 30 ] || fail "no window for 30 s"
+    if [ $(($EPOCHSECONDS - no_window_since)) -ge 30 ]; then
+      # What the screen holds instead: a window manager that went away, or windows of the
+      # program it never took.
+      xprop -root _NET_SUPPORTING_WM_CHECK >"$ev/screen.txt" 2>&1
+      xwininfo -root -children >>"$ev/screen.txt" 2>&1
+      fail "no window for 30 s; $(head -n1 "$ev/screen.txt" | grep -q 'window id' && echo "a window manager" ||
+        echo "no window manager") on the screen, $(grep -c '^ *0x' "$ev/screen.txt") windows on it"
+    fi
     sleep 0.2
     continue
   fi

@@ -27,9 +27,18 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+# The tests start only once the window manager has the screen: a window mapped before may never
+# be managed, and a test would then fail on something else. A window manager that ended before
+# taking it is started once more.
 . "$(dirname "$0")/../../scripts/lib/window-manager.sh"
-wait_for_window_manager
+for attempt in 1 2; do
+  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for_window_manager $! && break
+  echo "openbox did not take the screen $DISPLAY (attempt $attempt):"
+  tail -n 20 "$work/openbox.log"
+  [ "$attempt" = 2 ] && exit 1
+  kill "${pids[-1]}" 2>/dev/null
+done
 
 QT_QPA_PLATFORM=xcb "$@"
