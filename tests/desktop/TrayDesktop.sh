@@ -60,7 +60,8 @@ wait_for 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did no
 export DISPLAY=":$(head -n1 "$work/display")"
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "no openbox"
+. "$(dirname "$0")/../../scripts/lib/window-manager.sh"
+wait_for_window_manager "${pids[-1]}" || { cat "$work/openbox.log"; fail "no openbox"; }
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 # Its panel shows once it holds the tray selection.
