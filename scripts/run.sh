@@ -35,12 +35,11 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # The window manager gives the focus back after a dialog and lets windows be moved. Zabo starts
 # only once it has taken the screen, or the viewer could see an empty screen.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
 . scripts/lib/window-manager.sh
-if ! wait_for_window_manager "${pids[-1]}"; then
-  echo "openbox did not take the screen; Zabo starts without a window manager:" >&2
-  tail -n 5 "$work/openbox.log" >&2
+if start_window_manager "$work/openbox.log"; then
+  pids+=("$wm_pid")
+else
+  echo "Zabo starts without a window manager." >&2
 fi
 
 # Other users of this machine can reach the loopback address too: a fresh password guards it.

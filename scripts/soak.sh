@@ -62,6 +62,7 @@ if [ -z "${SOAK_ON_X:-}" ]; then
     bash "$root/tests/desktop/RunUnderX.sh" bash "$root/scripts/soak.sh" "$seconds" "$seed"
 fi
 display=${DISPLAY#:}
+. "$root/scripts/lib/window-manager.sh"
 
 # --- The run's folder: everything the program may write ---------------------------------------
 runs=${SOAK_RUNS:-$(dirname "$bin")/soak-runs}
@@ -326,9 +327,8 @@ while [ "$EPOCHSECONDS" -lt "$deadline" ]; do
     if [ $(($EPOCHSECONDS - no_window_since)) -ge 30 ]; then
       # What the screen holds instead: a window manager that went away, or windows of the
       # program it never took.
-      xprop -root _NET_SUPPORTING_WM_CHECK >"$ev/screen.txt" 2>&1
-      xwininfo -root -children >>"$ev/screen.txt" 2>&1
-      fail "no window for 30 s; $(head -n1 "$ev/screen.txt" | grep -q 'window id' && echo "a window manager" ||
+      xwininfo -root -children >"$ev/screen.txt" 2>&1
+      fail "no window for 30 s; $(has_window_manager && echo "a window manager" ||
         echo "no window manager") on the screen, $(grep -c '^ *0x' "$ev/screen.txt") windows on it"
     fi
     sleep 0.2

@@ -1,13 +1,27 @@
-# Sourced. wait_for_window_manager [PID] [SECONDS]: waits up to SECONDS (default 60) for the window
-# manager of $DISPLAY to take the screen; fails at once when the process PID, the window manager
-# just started, has ended. A window mapped while it is still starting may never be shown. On a
-# loaded machine (a parallel test run) openbox has been seen to need more than ten seconds.
-wait_for_window_manager() {
-  local pid=${1:-} tenths=$(( ${2:-60} * 10 ))
-  for ((i = 0; i < tenths; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
+# Sourced by the scripts that run Zabo on a private X server ($DISPLAY) with openbox.
+
+# Whether a window manager holds the screen.
+has_window_manager() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# start_window_manager LOG: starts openbox, its output into LOG, and returns once it holds the
+# screen, its process id in wm_pid. A window mapped before that may never be managed. An openbox
+# that ends first, or does not take the screen in a minute, is started once more; when neither
+# does, it fails with the end of LOG on stderr and leaves no openbox running.
+start_window_manager() {
+  local log=$1 attempt tenths
+  for attempt in 1 2; do
+    openbox --sm-disable >"$log" 2>&1 &
+    wm_pid=$!
+    for ((tenths = 0; tenths < 600; tenths++)); do
+      has_window_manager && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "openbox did not take the screen $DISPLAY (attempt $attempt):" >&2
+    tail -n 20 "$log" >&2
+    kill "$wm_pid" 2>/dev/null
   done
   return 1
 }

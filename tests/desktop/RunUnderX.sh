@@ -27,18 +27,10 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The tests start only once the window manager has the screen: a window mapped before may never
-# be managed, and a test would then fail on something else. A window manager that ended before
-# taking it is started once more.
+# The tests start only once the window manager has the screen; without it a test would fail on
+# something else.
 . "$(dirname "$0")/../../scripts/lib/window-manager.sh"
-for attempt in 1 2; do
-  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for_window_manager $! && break
-  echo "openbox did not take the screen $DISPLAY (attempt $attempt):"
-  tail -n 20 "$work/openbox.log"
-  [ "$attempt" = 2 ] && exit 1
-  kill "${pids[-1]}" 2>/dev/null
-done
+HOME="$work" start_window_manager "$work/openbox.log" || exit 1
+pids+=("$wm_pid")
 
 QT_QPA_PLATFORM=xcb "$@"

@@ -58,10 +58,9 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work
 pids+=($!)
 wait_for 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=":$(head -n1 "$work/display")"
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
 . "$(dirname "$0")/../../scripts/lib/window-manager.sh"
-wait_for_window_manager "${pids[-1]}" || { cat "$work/openbox.log"; fail "no openbox"; }
+HOME="$work" start_window_manager "$work/openbox.log" || fail "no openbox"
+pids+=("$wm_pid")
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 # Its panel shows once it holds the tray selection.
